@@ -1,0 +1,119 @@
+// The generation rule: B3/S23 on the torus, extended by the tail.
+//
+// For a cell whose CurrentWorld value is v (L = LiveValue):
+//   v <  L  born with exactly three live neighbours, otherwise NextWorld's own
+//           value counts down by one, never below 0;
+//   v == L  survives with two or three, otherwise starts to fade at TailLength;
+//   v >  L  (only from a file) NextWorld is left as it is.
+// The countdown works on NextWorld, not on v: after a mouse edit the two
+// differ, and the fade continues from the value the cell had at the last
+// commit.
+//
+// Every generation recounts every cell from CurrentWorld. To make that cheap,
+// the count is done as sums of three-cell column strips (the cell itself
+// included), and the rule as branch-free selects, so that the compiler turns
+// both loops into vector code; on x86-64 each loop is also built for AVX2 and
+// AVX-512 and the widest one the processor has is chosen when the program
+// loads.
+#include "World.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TINTWHEEL_VECTOR_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
+#else
+#define TINTWHEEL_VECTOR_CLONES
+#endif
+
+namespace {
+
+// Live cells in each vertical strip of three, per column. Board column x is
+// entry x + 1; entries 0 and WorldSize + 1 repeat the last and the first
+// column, so that the horizontal sum wraps around the torus without a branch.
+using StripSums = std::array<std::array<std::int32_t, WorldSize>, WorldSize + 2>;
+
+StripSums Strips;
+
+// Runs body(y) for y in [from, to) as a loop of whole vectors and a short
+// tail of four: a column of 100 is 6 x 16 + 4 (or 12 x 8 + 4), so the compiler
+// needs no scalar remainder loop.
+template <typename Body>
+[[gnu::always_inline]] inline void ForRows(int from, int to, Body body)
+{
+    const int split = to - 4;
+    for (int y = from; y < split; ++y) {
+        body(y);
+    }
+    for (int y = split; y < to; ++y) {
+        body(y);
+    }
+}
+
+TINTWHEEL_VECTOR_CLONES
+void SumStrips(const World& current, CellValue live, StripSums& strips)
+{
+    constexpr int Last = WorldSize - 1;
+    for (int x = 0; x < WorldSize; ++x) {
+        const auto& column = current[x];
+        auto& strip = strips[x + 1];
+        ForRows(1, Last, [&](int y) {
+            strip[y] = (column[y - 1] == live) + (column[y] == live) + (column[y + 1] == live);
+        });
+        strip[0] = (column[Last] == live) + (column[0] == live) + (column[1] == live);
+        strip[Last] = (column[Last - 1] == live) + (column[Last] == live) + (column[0] == live);
+    }
+    strips[0] = strips[WorldSize];
+    strips[WorldSize + 1] = strips[1];
+}
+
+TINTWHEEL_VECTOR_CLONES
+void ApplyRule(const World& current, World& next, const StripSums& strips, CellValue live,
+               CellValue tail)
+{
+    for (int x = 0; x < WorldSize; ++x) {
+        const auto& left = strips[x];
+        const auto& middle = strips[x + 1];
+        const auto& right = strips[x + 2];
+        const auto& now = current[x];
+        auto& then = next[x];
+        ForRows(0, WorldSize, [&](int y) {
+            // The 3 x 3 block counts the cell itself: a cell not live is born
+            // at 3; a live cell survives at 3 or 4 (two or three neighbours).
+            const std::int32_t block = left[y] + middle[y] + right[y];
+            const CellValue value = now[y];
+            const CellValue previous = then[y];
+            const bool isLive = value == live;
+            const bool livesOn = block == 3 || (isLive && block == 4);
+            const CellValue faded = previous > 0 ? previous - 1 : 0;
+            CellValue result = isLive ? tail : faded;
+            result = livesOn ? live : result;
+            then[y] = value > live ? previous : result;
+        });
+    }
+}
+
+} // namespace
+
+int CountLiveNeighbours(int x, int y)
+{
+    const CellValue live = LiveValue();
+    int count = 0;
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            if ((dx != 0 || dy != 0) && CurrentWorld[WrapIndex(x + dx)][WrapIndex(y + dy)] == live) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+void ComputeNextGeneration()
+{
+    const CellValue live = LiveValue();
+    SumStrips(CurrentWorld, live, Strips);
+    ApplyRule(CurrentWorld, NextWorld, Strips, live, TailLength);
+}
+
+void CommitNextGeneration()
+{
+    CurrentWorld = NextWorld;
+}
