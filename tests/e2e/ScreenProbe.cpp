@@ -1,0 +1,99 @@
+// A small X11 helper for the end-to-end tests: reads the screen the way a
+// person sees it, and asks a window to close the way a window manager does.
+//
+//   screen_probe save FILE [X Y W H]    save the screen (or a part) as PNG
+//   screen_probe count X Y W H R G B    print how many pixels are not R G B
+//   screen_probe hash X Y W H           print a checksum of the pixels
+//   screen_probe pixel X Y              print "R G B"
+//   screen_probe close WINDOW           send WM_DELETE_WINDOW to a window id
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+QImage Grab(int x, int y, int w, int h)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, x, y, w, h).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : 0;
+    std::free(reply);
+    return atom;
+}
+
+int Close(std::uint32_t window)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        return 2;
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = Atom(connection, "WM_PROTOCOLS");
+    message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc >= 3 && std::strcmp(argv[1], "close") == 0) {
+        return Close(static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0)));
+    }
+    QGuiApplication application(argc, argv);
+    auto number = [&](int i) { return std::atoi(argv[i]); };
+    const char* command = argc >= 2 ? argv[1] : "";
+    if (std::strcmp(command, "save") == 0 && (argc == 3 || argc == 7)) {
+        const QImage image = argc == 7 ? Grab(number(3), number(4), number(5), number(6)) : Grab(0, 0, -1, -1);
+        return image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+    }
+    if (std::strcmp(command, "count") == 0 && argc == 9) {
+        const QImage image = Grab(number(2), number(3), number(4), number(5));
+        const QRgb colour = qRgb(number(6), number(7), number(8));
+        long other = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                other += image.pixel(x, y) != colour ? 1 : 0;
+            }
+        }
+        std::printf("%ld\n", other);
+        return 0;
+    }
+    if (std::strcmp(command, "hash") == 0 && argc == 6) {
+        const QImage image = Grab(number(2), number(3), number(4), number(5));
+        std::uint64_t hash = 1469598103934665603ULL;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                hash = (hash ^ (image.pixel(x, y) & 0xFFFFFFU)) * 1099511628211ULL;
+            }
+        }
+        std::printf("%016llx\n", static_cast<unsigned long long>(hash));
+        return 0;
+    }
+    if (std::strcmp(command, "pixel") == 0 && argc == 4) {
+        const QRgb pixel = Grab(number(2), number(3), 1, 1).pixel(0, 0);
+        std::printf("%d %d %d\n", qRed(pixel), qGreen(pixel), qBlue(pixel));
+        return 0;
+    }
+    std::fprintf(stderr, "usage: screen_probe save FILE [X Y W H] | count X Y W H R G B | hash X Y W H | pixel X Y | close WINDOW\n");
+    return 2;
+}

@@ -1,0 +1,498 @@
+// The main form under the offscreen platform: its layout, start-up, resets,
+// and the run loop driven from timers that fire inside it.
+#include "CoreState.h"
+#include "PaintBox.h"
+#include "Unit1.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+// Whether every cell of the paint box shows the colour of its CurrentWorld value.
+bool PictureShowsCurrentWorld(const TPaintBox& box)
+{
+    for (int x = 0; x < WorldSize; ++x) {
+        for (int y = 0; y < WorldSize; ++y) {
+            const Colour colour = CellColour(CurrentWorld[x][y]);
+            for (const auto& [px, py] : {std::pair{0, 0}, {2, 2}, {4, 4}}) {
+                if (box.Picture().pixel(x * CellSize + px, y * CellSize + py) !=
+                    qRgb(colour.Red, colour.Green, colour.Blue)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+int CountLive()
+{
+    return static_cast<int>(LiveCells(CurrentWorld).size());
+}
+
+} // namespace
+
+class TForm1Test : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+
+    void ShowForm()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // Clicks Stop after the given time, and again later as a safety net, so
+    // that a broken loop ends the test instead of hanging it.
+    void StopAfter(int milliseconds)
+    {
+        QTimer::singleShot(milliseconds, form.get(), [this] { form->ButtonStop->click(); });
+        QTimer::singleShot(20000, form.get(), [this] { form->ButtonStop->click(); });
+    }
+
+    void StartFromBlinkerAndBlock()
+    {
+        form->ButtonDead->click();
+        for (const int y : {40, 41, 42}) {
+            CurrentWorld[50][y] = NextWorld[50][y] = LiveValue();
+        }
+        for (const auto& [x, y] : {std::pair{10, 10}, {10, 11}, {11, 10}, {11, 11}}) {
+            CurrentWorld[x][y] = NextWorld[x][y] = LiveValue();
+        }
+        form->FormPaint();
+    }
+
+private slots:
+    void init()
+    {
+        ClearWorldState();
+        StopRequested = false;
+        StepDelay = 0;
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+    }
+
+    void cleanup()
+    {
+        form.reset();
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+
+        const struct {
+            const char *name, *parent;
+            QRect geometry;
+            const char* caption;
+        } rows[] = {
+            {"PaintBox1", "Form1", {15, 15, 500, 500}, ""},
+            {"ButtonRun", "Form1", {533, 24, 50, 25}, "Run"},
+            {"ButtonStep", "Form1", {599, 24, 50, 25}, "Step"},
+            {"ButtonStop", "Form1", {533, 57, 50, 25}, "Stop"},
+            {"EditIterations", "Form1", {598, 59, 57, 21}, " 0"},
+            {"Label2", "Form1", {533, 91, 20, 13}, "Fast"},
+            {"TrackBar1", "Form1", {557, 88, 79, 21}, ""},
+            {"Label3", "Form1", {639, 91, 23, 13}, "Slow"},
+            {"Label4", "Form1", {535, 126, 120, 13}, "Short - Tail Length - Long"},
+            {"TrackBarTail", "Form1", {532, 139, 130, 28}, ""},
+            {"ComboBoxCreature", "Form1", {534, 173, 128, 21}, "NW Glider"},
+            {"GroupBoxReset", "Form1", {531, 273, 131, 86}, " Reset "},
+            {"ButtonRandom", "GroupBoxReset", {10, 17, 50, 25}, "Rand"},
+            {"ButtonDead", "GroupBoxReset", {70, 17, 50, 25}, "Dead"},
+            {"ButtonRecallBeginningWorld", "GroupBoxReset", {10, 48, 110, 25}, "Beginning World"},
+            {"GroupBox2", "Form1", {533, 365, 129, 52}, " Current World "},
+            {"ButtonOpenCurrentWorld", "GroupBox2", {10, 17, 50, 25}, "Open"},
+            {"ButtonSaveCurrentWorld", "GroupBox2", {70, 17, 50, 25}, "Save"},
+            {"GroupBox1", "Form1", {533, 423, 129, 52}, " Beginning World "},
+            {"ButtonOpenBeginning", "GroupBox1", {10, 17, 50, 25}, "Open"},
+            {"ButtonSaveBeginning", "GroupBox1", {70, 17, 50, 25}, "Save"},
+        };
+        for (const auto& row : rows) {
+            QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromLatin1(row.parent)
+                                    << row.geometry << QString::fromLatin1(row.caption);
+        }
+    }
+
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+
+        auto* widget = form->findChild<QWidget*>(name);
+        QVERIFY2(widget != nullptr, qPrintable(name));
+        QCOMPARE(widget->parentWidget()->objectName(), parent);
+        QCOMPARE(widget->geometry(), geometry);
+        QString text;
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            text = button->text();
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            text = label->text();
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+        } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+            text = box->title();
+            QCOMPARE(box->palette().color(QPalette::WindowText), QColor(Qt::white));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            text = edit->text();
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            text = combo->currentText();
+        }
+        QCOMPARE(text, caption);
+    }
+
+    void formAndSettings()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral(" Tintwheel"));
+        QCOMPARE(form->geometry(), QRect(183, 77, 682, 526));
+        QCOMPARE(form->palette().color(QPalette::Window), QColor(84, 92, 120));
+        QCOMPARE(form->font().pixelSize(), 11);
+
+        const struct {
+            QSlider* slider;
+            int value, tick;
+        } sliders[] = {{form->TrackBar1, 0, 25}, {form->TrackBarTail, 50, 10}};
+        for (const auto& s : sliders) {
+            QCOMPARE(s.slider->minimum(), 0);
+            QCOMPARE(s.slider->maximum(), 100);
+            QCOMPARE(s.slider->value(), s.value);
+            QCOMPARE(s.slider->tickInterval(), s.tick);
+            QCOMPARE(s.slider->orientation(), Qt::Horizontal);
+        }
+
+        const QStringList creatures = {"NW Glider",     "NE Glider",    "SE Glider",    "SW Glider",
+                                       "Rabbits",       "Chemist",      "R-Pentomino",  "Period 6 Star",
+                                       "Blinker Ship",  "Pulsar Puffer Train", "187 Spacefiller"};
+        QStringList items;
+        for (int i = 0; i < form->ComboBoxCreature->count(); ++i) {
+            items << form->ComboBoxCreature->itemText(i);
+        }
+        QCOMPARE(items, creatures);
+        QCOMPARE(form->ComboBoxCreature->currentIndex(), 0);
+        QCOMPARE(form->ComboBoxCreature->maxVisibleItems(), 11);
+        QVERIFY(form->ComboBoxCreature->isEditable());
+    }
+
+    void tabOrder()
+    {
+        ShowForm();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->ButtonRun->setFocus();
+        const QStringList expected = {"ButtonRun",   "ButtonStep",   "ButtonStop",     "ButtonRandom",
+                                      "ButtonDead",  "ButtonRecallBeginningWorld", "EditIterations", "TrackBar1",
+                                      "ButtonOpenBeginning", "ButtonSaveBeginning", "TrackBarTail",
+                                      "ButtonOpenCurrentWorld", "ButtonSaveCurrentWorld", "ComboBoxCreature"};
+        QStringList visited;
+        for (int i = 0; i < expected.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus != nullptr);
+            // The editable combo box focuses its line edit.
+            while (focus != nullptr && focus->objectName().isEmpty()) {
+                focus = focus->parentWidget();
+            }
+            visited << (focus != nullptr ? focus->objectName() : QString());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, expected);
+    }
+
+    void startsWithARandomBoardAtGenerationZero()
+    {
+        ShowForm();
+        QCOMPARE(Generation, 0);
+        QCOMPARE(form->EditIterations->text(), QStringLiteral("0"));
+        QVERIFY(CountLive() > 4000 && CountLive() < 6000);
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+        QCOMPARE(BeginningWorld, World{});
+
+        // Only the first show starts the world: hiding and showing again keeps it.
+        const World world = CurrentWorld;
+        form->hide();
+        ShowForm();
+        QCOMPARE(CurrentWorld, world);
+    }
+
+    void resets()
+    {
+        ShowForm();
+        BeginningWorld[3][4] = 17;
+        BeginningWorld[5][6] = LiveValue();
+        const struct {
+            QPushButton* button;
+            const char* name;
+        } buttons[] = {{form->ButtonDead, "Dead"}, {form->ButtonRandom, "Rand"},
+                       {form->ButtonRecallBeginningWorld, "Beginning World"}};
+        for (const auto& b : buttons) {
+            Generation = 12;
+            form->EditIterations->setText(QStringLiteral("typed"));
+            b.button->click();
+            QVERIFY2(Generation == 0, b.name);
+            QCOMPARE(form->EditIterations->text(), QStringLiteral("0"));
+            QVERIFY2(PictureShowsCurrentWorld(*form->PaintBox1), b.name);
+            QCOMPARE(NextWorld, CurrentWorld);
+        }
+        QCOMPARE(CurrentWorld, BeginningWorld);
+        form->ButtonDead->click();
+        QCOMPARE(CountLive(), 0);
+    }
+
+    void stepRepaintsOnlyChangedCells()
+    {
+        ShowForm();
+        StartFromBlinkerAndBlock();
+        // A mark in a cell the step leaves alone: a full repaint would erase it.
+        const QRgb mark = qRgb(1, 2, 3);
+        form->PaintBox1->Picture().setPixel(80 * CellSize + 2, 80 * CellSize + 2, mark);
+        form->PaintBox1->Picture().setPixel(10 * CellSize + 1, 10 * CellSize + 1, mark);
+
+        form->ButtonStep->click();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(Generation, 1);
+        QCOMPARE(form->EditIterations->text(), QStringLiteral("1"));
+        const QImage& picture = form->PaintBox1->Picture();
+        QCOMPARE(picture.pixel(80 * CellSize + 2, 80 * CellSize + 2), mark);
+        QCOMPARE(picture.pixel(10 * CellSize + 1, 10 * CellSize + 1), mark);
+        const Colour fading = TailColour(50, 50);
+        QCOMPARE(picture.pixel(50 * CellSize + 2, 40 * CellSize + 2), qRgb(fading.Red, fading.Green, fading.Blue));
+        QCOMPARE(picture.pixel(49 * CellSize + 2, 41 * CellSize + 2), qRgb(255, 255, 255));
+
+        // Exposing the window redraws the whole board from CurrentWorld.
+        form->FormPaint();
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+    }
+
+    void stepPausesForTheStepDelay()
+    {
+        ShowForm();
+        form->TrackBar1->setValue(100);
+        QCOMPARE(StepDelay, 100);
+        QElapsedTimer clock;
+        clock.start();
+        form->ButtonStep->click();
+        QVERIFY(clock.elapsed() >= 100);
+        QCOMPARE(Generation, 1);
+    }
+
+    void runEndedByStop()
+    {
+        ShowForm();
+        bool hiddenDuringRun = false;
+        int depthDuringRun = 0;
+        QTimer::singleShot(20, form.get(), [&] {
+            hiddenDuringRun = form->Label4->isHidden() && form->TrackBarTail->isHidden();
+            depthDuringRun = form->RunDepth();
+        });
+        StopAfter(60);
+        form->ButtonRun->click();
+
+        QVERIFY(hiddenDuringRun);
+        QCOMPARE(depthDuringRun, 1);
+        QVERIFY(Generation > 1);
+        QCOMPARE(form->EditIterations->text(), QString::number(Generation));
+        QVERIFY(!form->Label4->isHidden() && !form->TrackBarTail->isHidden());
+        QCOMPARE(form->RunDepth(), 0);
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+    }
+
+    void runEndedByStepTakesOneMoreStep()
+    {
+        ShowForm();
+        int generationAtClick = -1;
+        QTimer::singleShot(40, form.get(), [&] {
+            generationAtClick = Generation;
+            form->ButtonStep->click();
+        });
+        StopAfter(20000);
+        form->ButtonRun->click();
+        QVERIFY(generationAtClick > 0);
+        QCOMPARE(Generation, generationAtClick + 1);
+        QVERIFY(!form->TrackBarTail->isHidden());
+    }
+
+    void runEndedByTailChange()
+    {
+        ShowForm();
+        int generationAtChange = -1;
+        QTimer::singleShot(40, form.get(), [&] {
+            generationAtChange = Generation;
+            form->TrackBarTail->setValue(20);
+        });
+        StopAfter(20000);
+        form->ButtonRun->click();
+        QCOMPARE(Generation, generationAtChange);
+        QCOMPARE(TailLength, 20);
+        QCOMPARE(BeginningWorld, CurrentWorld);
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+    }
+
+    void nestedRunAdvancesOneGenerationPerPass()
+    {
+        ShowForm();
+        const World start = CurrentWorld;
+        int depthInside = 0;
+        QTimer::singleShot(20, form.get(), [&] { form->ButtonRun->click(); });
+        QTimer::singleShot(40, form.get(), [&] { depthInside = form->RunDepth(); });
+        StopAfter(80);
+        form->ButtonRun->click();
+
+        QCOMPARE(depthInside, 2);
+        QCOMPARE(form->RunDepth(), 0);
+        QCOMPARE(BeginningWorld, start);
+        const World end = CurrentWorld;
+        const int generations = Generation;
+        CurrentWorld = NextWorld = start;
+        Generations(generations);
+        QVERIFY(CurrentWorld == end);
+    }
+
+    void beginningWorldRememberedOnlyByARunFromZero()
+    {
+        ShowForm();
+        StartFromBlinkerAndBlock();
+        const World start = CurrentWorld;
+        form->ButtonStep->click();
+        QCOMPARE(BeginningWorld, World{});
+        StopAfter(30);
+        form->ButtonRun->click();
+        QVERIFY2(BeginningWorld == World{}, "a run from generation 1 remembers nothing");
+
+        StartFromBlinkerAndBlock();
+        StopAfter(30);
+        form->ButtonRun->click();
+        QCOMPARE(BeginningWorld, start);
+        form->ButtonRecallBeginningWorld->click();
+        QCOMPARE(CurrentWorld, start);
+        QCOMPARE(form->EditIterations->text(), QStringLiteral("0"));
+    }
+
+    void tailChangeWhileStoppedRepaintsTheBoard()
+    {
+        ShowForm();
+        StartFromBlinkerAndBlock();
+        form->ButtonStep->click();   // the blinker leaves two fading cells
+        QVERIFY(CurrentWorld[50][40] == 50);
+        form->TrackBarTail->setValue(7);
+        QCOMPARE(CurrentWorld[50][40], 0);
+        QCOMPARE(LiveValue(), 8);
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+    }
+
+    void closingDuringARunEndsTheRunFirst()
+    {
+        ShowForm();
+        int generationAtClose = -1;
+        QTimer::singleShot(40, form.get(), [&] {
+            generationAtClose = Generation;
+            form->close();
+            QVERIFY(form->isVisible()); // still on screen until the loop has returned
+        });
+        StopAfter(20000);
+        form->ButtonRun->click();
+        QVERIFY(generationAtClose > 0);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->RunDepth(), 0);
+        QVERIFY(Generation <= generationAtClose + 1);
+    }
+
+    void eventStormDuringARun()
+    {
+        ShowForm();
+        std::mt19937 random(20261215);
+        const QList<QPushButton*> buttons = {form->ButtonRun,    form->ButtonStep, form->ButtonStop,
+                                             form->ButtonRandom, form->ButtonDead, form->ButtonRecallBeginningWorld};
+        // Run is clicked through the event queue: a click from inside this
+        // timer's handler would nest the run inside it, and Qt does not fire
+        // a timer again while its handler is still on the stack.
+        auto clickLater = [](QPushButton* button) {
+            QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+        };
+        int remaining = 3000;
+        int runningEvents = 0;
+        QString broken;
+        QTimer storm;
+        storm.setInterval(0);
+        connect(&storm, &QTimer::timeout, form.get(), [&] {
+            if (--remaining < 0) {
+                form->ButtonStop->click();   // winding down: end every run
+                return;
+            }
+            runningEvents += form->RunDepth() > 0 ? 1 : 0;
+            const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+            switch (pick(7)) {
+            case 0: {
+                QPushButton* button = buttons[pick(static_cast<int>(buttons.size()))];
+                // Nested runs are fine, but a deep stack of them is not a real user.
+                if (button != form->ButtonRun) {
+                    button->click();
+                } else if (form->RunDepth() < 6) {
+                    clickLater(button);
+                }
+                break;
+            }
+            case 1:
+            case 2:
+                QTest::mouseClick(form->PaintBox1, pick(3) == 0 ? Qt::LeftButton : (pick(2) == 0 ? Qt::RightButton : Qt::MiddleButton),
+                                  Qt::NoModifier, QPoint(pick(500), pick(500)));
+                break;
+            case 3:
+                form->TrackBar1->setValue(pick(3));
+                break;
+            case 4:
+                if (pick(20) == 0) {
+                    form->TrackBarTail->setValue(pick(101));
+                }
+                break;
+            case 5:
+                if (form->RunDepth() == 0 || pick(3) == 0) {
+                    clickLater(form->ButtonRun);
+                }
+                break;
+            default:
+                if (pick(4) == 0) {
+                    form->ButtonStop->click();
+                }
+                break;
+            }
+            if (form->EditIterations->text() != QString::number(Generation)) {
+                broken = QStringLiteral("counter shows ") + form->EditIterations->text();
+            }
+            for (const auto& column : CurrentWorld) {
+                for (const CellValue cell : column) {
+                    if (cell < 0 || cell > LiveValue()) {
+                        broken = QStringLiteral("cell value %1").arg(cell);
+                    }
+                }
+            }
+        });
+        storm.start();
+        form->ButtonRun->click();
+        QTRY_VERIFY_WITH_TIMEOUT(remaining < -50, 180000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->RunDepth(), 0, 30000);
+        storm.stop();
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        QVERIFY2(runningEvents > 1000, qPrintable(QString::number(runningEvents)));
+        QCOMPARE(form->EditIterations->text(), QString::number(Generation));
+    }
+};
+
+QTEST_MAIN(TForm1Test)
+#include "Unit1Test.moc"

@@ -1,0 +1,325 @@
+#include "Unit1.h"
+
+#include "BoardPainter.h"
+#include "PaintBox.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QWindow>
+
+#include <chrono>
+#include <thread>
+
+bool StopRequested = false;
+std::int32_t StepDelay = 0;
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr QColor FormBackground{84, 92, 120};
+
+const char* const CreatureNames[] = {
+    "NW Glider",     "NE Glider",    "SE Glider",           "SW Glider",       "Rabbits",     "Chemist",
+    "R-Pentomino",   "Period 6 Star", "Blinker Ship",        "Pulsar Puffer Train", "187 Spacefiller",
+};
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    return label;
+}
+
+QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& caption, QRect geometry)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    box->setPalette(palette);
+    return box;
+}
+
+QSlider* MakeSlider(QWidget* parent, const char* name, QRect geometry, int position, int tickInterval)
+{
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(QString::fromLatin1(name));
+    slider->setGeometry(geometry);
+    slider->setRange(0, 100);
+    slider->setValue(position);
+    slider->setTickInterval(tickInterval);
+    slider->setTickPosition(QSlider::TicksBelow);
+    return slider;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral(" Tintwheel"));
+    // Controls sit at fixed pixel positions, so the window keeps its size.
+    setGeometry(183, 77, 682, 526);
+    setFixedSize(682, 526);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, FormBackground);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    PaintBox1 = new TPaintBox(this);
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    PaintBox1->setGeometry(15, 15, BoardPixels, BoardPixels);
+
+    ButtonRun = MakeButton(this, "ButtonRun", QStringLiteral("Run"), {533, 24, 50, 25});
+    ButtonStep = MakeButton(this, "ButtonStep", QStringLiteral("Step"), {599, 24, 50, 25});
+    ButtonStop = MakeButton(this, "ButtonStop", QStringLiteral("Stop"), {533, 57, 50, 25});
+
+    EditIterations = new QLineEdit(QStringLiteral(" 0"), this);
+    EditIterations->setObjectName(QStringLiteral("EditIterations"));
+    EditIterations->setGeometry(598, 59, 57, 21);
+
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("Fast"), {533, 91, 20, 13});
+    TrackBar1 = MakeSlider(this, "TrackBar1", {557, 88, 79, 21}, 0, 25);
+    Label3 = MakeLabel(this, "Label3", QStringLiteral("Slow"), {639, 91, 23, 13});
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("Short - Tail Length - Long"), {535, 126, 120, 13});
+    TrackBarTail = MakeSlider(this, "TrackBarTail", {532, 139, 130, 28}, 50, 10);
+
+    ComboBoxCreature = new QComboBox(this);
+    ComboBoxCreature->setObjectName(QStringLiteral("ComboBoxCreature"));
+    ComboBoxCreature->setGeometry(534, 173, 128, 21);
+    ComboBoxCreature->setEditable(true);
+    ComboBoxCreature->setInsertPolicy(QComboBox::NoInsert);
+    for (const char* name : CreatureNames) {
+        ComboBoxCreature->addItem(QString::fromLatin1(name));
+    }
+    ComboBoxCreature->setMaxVisibleItems(11);
+    ComboBoxCreature->setCurrentIndex(0);
+
+    GroupBoxReset = MakeGroupBox(this, "GroupBoxReset", QStringLiteral(" Reset "), {531, 273, 131, 86});
+    ButtonRandom = MakeButton(GroupBoxReset, "ButtonRandom", QStringLiteral("Rand"), {10, 17, 50, 25});
+    ButtonDead = MakeButton(GroupBoxReset, "ButtonDead", QStringLiteral("Dead"), {70, 17, 50, 25});
+    ButtonRecallBeginningWorld = MakeButton(GroupBoxReset, "ButtonRecallBeginningWorld",
+                                            QStringLiteral("Beginning World"), {10, 48, 110, 25});
+
+    GroupBox2 = MakeGroupBox(this, "GroupBox2", QStringLiteral(" Current World "), {533, 365, 129, 52});
+    ButtonOpenCurrentWorld = MakeButton(GroupBox2, "ButtonOpenCurrentWorld", QStringLiteral("Open"), {10, 17, 50, 25});
+    ButtonSaveCurrentWorld = MakeButton(GroupBox2, "ButtonSaveCurrentWorld", QStringLiteral("Save"), {70, 17, 50, 25});
+
+    GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral(" Beginning World "), {533, 423, 129, 52});
+    ButtonOpenBeginning = MakeButton(GroupBox1, "ButtonOpenBeginning", QStringLiteral("Open"), {10, 17, 50, 25});
+    ButtonSaveBeginning = MakeButton(GroupBox1, "ButtonSaveBeginning", QStringLiteral("Save"), {70, 17, 50, 25});
+
+    // Keyboard focus follows the tab column of the layout: run controls, the
+    // reset group, the counter, speed, beginning-world files, tail,
+    // current-world files, creature chooser.
+    QWidget* const tabOrder[] = {
+        ButtonRun,   ButtonStep, ButtonStop,          ButtonRandom, ButtonDead,
+        ButtonRecallBeginningWorld, EditIterations, TrackBar1, ButtonOpenBeginning, ButtonSaveBeginning,
+        TrackBarTail, ButtonOpenCurrentWorld, ButtonSaveCurrentWorld, ComboBoxCreature,
+    };
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+
+    connect(ButtonRun, &QPushButton::clicked, this, &TForm1::ButtonRunClick);
+    connect(ButtonStep, &QPushButton::clicked, this, &TForm1::ButtonStepClick);
+    connect(ButtonStop, &QPushButton::clicked, this, &TForm1::ButtonStopClick);
+    connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
+    connect(TrackBarTail, &QSlider::valueChanged, this, &TForm1::TrackBarTailChange);
+    connect(ButtonRandom, &QPushButton::clicked, this, &TForm1::ButtonRandomClick);
+    connect(ButtonDead, &QPushButton::clicked, this, &TForm1::ButtonDeadClick);
+    connect(ButtonRecallBeginningWorld, &QPushButton::clicked, this, &TForm1::ButtonRecallBeginningWorldClick);
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this) {
+        Form1 = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- show, paint
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Restoring a minimised window shows it again; only the first show starts
+    // the world.
+    if (!shown) {
+        shown = true;
+        windowHandle()->installEventFilter(this);
+        FormShow();
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // The board is redrawn from CurrentWorld whenever the window itself is
+    // exposed, not when a control repaints over the form's background.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        FormPaint();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::FormShow()
+{
+    RandomizeOnce();
+    ButtonRandomClick();
+}
+
+void TForm1::FormPaint()
+{
+    RepaintBoard();
+}
+
+// ---------------------------------------------------------------- resets
+
+void TForm1::ButtonRandomClick()
+{
+    Reset(ResetKind::Random);
+}
+
+void TForm1::ButtonDeadClick()
+{
+    Reset(ResetKind::Dead);
+}
+
+void TForm1::ButtonRecallBeginningWorldClick()
+{
+    Reset(ResetKind::Beginning);
+}
+
+void TForm1::Reset(ResetKind kind)
+{
+    ResetWorld(kind);
+    ShowGeneration();
+    RepaintBoard();
+}
+
+void TForm1::RepaintBoard()
+{
+    PaintWorld(*PaintBox1);
+    PaintBox1->Present();
+}
+
+void TForm1::ShowGeneration()
+{
+    EditIterations->setText(QString::number(Generation));
+}
+
+// ---------------------------------------------------------------- run control
+
+void TForm1::StepOnce()
+{
+    // Wraps like the 32-bit counter it is, after about two billion steps.
+    Generation = static_cast<std::int32_t>(static_cast<std::uint32_t>(Generation) + 1U);
+    ComputeNextGeneration();
+    PaintChanges(*PaintBox1);
+    PaintBox1->Present();
+    CommitNextGeneration();
+    ShowGeneration();
+    if (StepDelay > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(StepDelay));
+    } else {
+        std::this_thread::yield();
+    }
+}
+
+void TForm1::RunUntilStopped()
+{
+    if (Generation == 0) {
+        RememberBeginning();
+    }
+    ++runDepth;
+    while (!StopRequested) {
+        StepOnce();
+        // Stop, Step, the sliders, resets, files and mouse edits all run here,
+        // between two steps.
+        QCoreApplication::processEvents();
+    }
+    --runDepth;
+}
+
+void TForm1::ButtonRunClick()
+{
+    if (closeRequested) {
+        return;
+    }
+    SetTailControlsVisible(false);
+    StopRequested = false;
+    RunUntilStopped();
+    // A close asked for during the run waited for the last loop to leave the
+    // stack, so that nothing it paints into is gone while it runs.
+    if (runDepth == 0 && closeRequested) {
+        close();
+    }
+}
+
+void TForm1::ButtonStepClick()
+{
+    SetTailControlsVisible(true);
+    StopRequested = true;
+    StepOnce();
+}
+
+void TForm1::ButtonStopClick()
+{
+    SetTailControlsVisible(true);
+    StopRequested = true;
+}
+
+void TForm1::TrackBar1Change()
+{
+    StepDelay = TrackBar1->value();
+}
+
+void TForm1::TrackBarTailChange()
+{
+    StopRequested = true;
+    ChangeTailLength(TrackBarTail->value());
+    // The change cleared every fading cell; show that at once.
+    RepaintBoard();
+}
+
+void TForm1::SetTailControlsVisible(bool visible)
+{
+    Label4->setVisible(visible);
+    TrackBarTail->setVisible(visible);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (runDepth > 0) {
+        // End the run first; ButtonRunClick closes the window once the
+        // outermost loop has returned.
+        closeRequested = true;
+        StopRequested = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
