@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -41,7 +42,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRe
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
+    // A label grows to fit its caption: the substitute for the layout's font
+    // may be wider than the one the sizes were chosen for.
+    label->setGeometry(geometry.x(), geometry.y(), std::max(geometry.width(), label->sizeHint().width()),
+                       geometry.height());
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);

@@ -140,8 +140,15 @@ private slots:
         auto* widget = form->findChild<QWidget*>(name);
         QVERIFY2(widget != nullptr, qPrintable(name));
         QCOMPARE(widget->parentWidget()->objectName(), parent);
-        QCOMPARE(widget->geometry(), geometry);
         QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            // A label keeps its place and grows to fit its caption.
+            QCOMPARE(widget->pos(), geometry.topLeft());
+            QVERIFY(widget->width() >= geometry.width() && widget->width() >= label->sizeHint().width());
+            QCOMPARE(widget->height(), geometry.height());
+        } else {
+            QCOMPARE(widget->geometry(), geometry);
+        }
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             text = button->text();
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {

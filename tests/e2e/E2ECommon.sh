@@ -1,0 +1,54 @@
+# Shared by the end-to-end tests: start the program, find its window, click
+# in window coordinates, read the screen, close the window like a window
+# manager would and check the exit code.
+
+step() { echo "--- $*"; }
+fail() { echo "FAILED: $*" >&2; exit 1; }
+expect_equal() { [ "$1" = "$2" ] || fail "$3: got '$1', expected '$2'"; }
+expect_differ() { [ "$1" != "$2" ] || fail "$3: unchanged"; }
+
+start_program() {
+    APP=$1 PROBE=$2 OUT=$3
+    mkdir -p "$OUT"
+    XDG_RUNTIME_DIR="$(mktemp -d)"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+    "$APP" &
+    PID=$!
+    trap 'kill "$PID" 2>/dev/null || true; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+    WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --pid "$PID" | head -n 1)
+    [ -n "$WINDOW" ] || fail "no window"
+    local X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    WX=$X WY=$Y
+    BX=$((WX + 15)) BY=$((WY + 15))
+    expect_equal "${WIDTH}x${HEIGHT}" "682x526" "window size"
+    sleep 0.5
+}
+
+# A click at a point of the window's client area; button 1 left, 2 middle, 3 right.
+click_at() {
+    xdotool mousemove --window "$WINDOW" "$1" "$2" click "${3:-1}"
+    sleep 0.4
+}
+
+board_hash() { "$PROBE" hash "$BX" "$BY" 500 500; }
+board_not_black() { "$PROBE" count "$BX" "$BY" 500 500 0 0 0; }
+counter_hash() { "$PROBE" hash $((WX + 598)) $((WY + 59)) 57 21; }
+# The colour of the middle of board cell (x, y).
+cell_colour() { "$PROBE" pixel $((BX + $1 * 5 + 2)) $((BY + $2 * 5 + 2)); }
+
+close_program() {
+    "$PROBE" close "$WINDOW"
+    local code=0
+    for _ in $(seq 100); do
+        kill -0 "$PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$PID" 2>/dev/null && fail "still running 10 s after the close"
+    wait "$PID" || code=$?
+    expect_equal "$code" 0 "exit code"
+    trap - EXIT
+    rm -rf "$XDG_RUNTIME_DIR"
+    echo "closed cleanly"
+}
