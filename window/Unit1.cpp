@@ -1,11 +1,16 @@
 #include "Unit1.h"
 
 #include "BoardPainter.h"
+#include "Creatures.h"
 #include "PaintBox.h"
+#include "WorldFile.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +141,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ButtonOpenBeginning = MakeButton(GroupBox1, "ButtonOpenBeginning", QStringLiteral("Open"), {10, 17, 50, 25});
     ButtonSaveBeginning = MakeButton(GroupBox1, "ButtonSaveBeginning", QStringLiteral("Save"), {70, 17, 50, 25});
 
+    // One dialog for both opens and one for both saves, so each offers the
+    // last name chosen. Opening a name that does not exist simply reads
+    // nothing; saving over an existing file asks nothing.
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+
     // Keyboard focus follows the tab column of the layout: run controls, the
     // reset group, the counter, speed, beginning-world files, tail,
     // current-world files, creature chooser.
@@ -156,6 +174,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(ButtonRandom, &QPushButton::clicked, this, &TForm1::ButtonRandomClick);
     connect(ButtonDead, &QPushButton::clicked, this, &TForm1::ButtonDeadClick);
     connect(ButtonRecallBeginningWorld, &QPushButton::clicked, this, &TForm1::ButtonRecallBeginningWorldClick);
+    connect(PaintBox1, &TPaintBox::MouseDown, this, &TForm1::PaintBox1MouseDown);
+    // An editable chooser keeps its index while the text is typed, so the
+    // creature is found from the text on every change.
+    connect(ComboBoxCreature, &QComboBox::currentTextChanged, this, &TForm1::ComboBoxCreatureChange);
+    connect(ButtonOpenBeginning, &QPushButton::clicked, this, &TForm1::ButtonOpenBeginningClick);
+    connect(ButtonSaveBeginning, &QPushButton::clicked, this, &TForm1::ButtonSaveBeginningClick);
+    connect(ButtonOpenCurrentWorld, &QPushButton::clicked, this, &TForm1::ButtonOpenCurrentWorldClick);
+    connect(ButtonSaveCurrentWorld, &QPushButton::clicked, this, &TForm1::ButtonSaveCurrentWorldClick);
 }
 
 TForm1::~TForm1()
@@ -313,6 +339,98 @@ void TForm1::SetTailControlsVisible(bool visible)
 {
     Label4->setVisible(visible);
     TrackBarTail->setVisible(visible);
+}
+
+// ---------------------------------------------------------------- mouse editing
+
+void TForm1::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers /*shift*/, int x, int y)
+{
+    const int cellX = x / CellSize;
+    const int cellY = y / CellSize;
+    if (button == Qt::LeftButton) {
+        // A press that maps off the board (a grab, a synthetic event) is ignored.
+        if (cellX < 0 || cellY < 0 || cellX >= WorldSize || cellY >= WorldSize) {
+            return;
+        }
+        ToggleCell(cellX, cellY);
+        RepaintBoard();
+        return;
+    }
+    if (cellX < 0 || cellY < 0) {
+        return;
+    }
+    // Nothing is stamped where the creature does not fit or none is chosen;
+    // the board is repainted all the same.
+    StampCreature(CreatureIndex, cellX, cellY);
+    RepaintBoard();
+    QCoreApplication::processEvents();
+}
+
+void TForm1::ComboBoxCreatureChange()
+{
+    CreatureIndex = CreatureIndexForText(ComboBoxCreature->currentText().toStdString());
+}
+
+// ---------------------------------------------------------------- world files
+
+void TForm1::ButtonOpenBeginningClick()
+{
+    OpenWorld(BeginningWorld);
+}
+
+void TForm1::ButtonSaveBeginningClick()
+{
+    SaveWorld(BeginningWorld);
+}
+
+void TForm1::ButtonOpenCurrentWorldClick()
+{
+    OpenWorld(CurrentWorld);
+}
+
+void TForm1::ButtonSaveCurrentWorldClick()
+{
+    SaveWorld(CurrentWorld);
+}
+
+namespace {
+
+// Asks for a file name; an empty path when the user cancels. The dialog
+// offers the name chosen last time.
+std::filesystem::path AskForFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    const QString name = dialog.selectedFiles().constFirst();
+    dialog.selectFile(name);
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+} // namespace
+
+void TForm1::OpenWorld(World& world)
+{
+    const std::filesystem::path path = AskForFile(*OpenDialog1);
+    if (path.empty()) {
+        return;
+    }
+    // A file that cannot be read leaves the world as it was.
+    LoadWorldFile(world, path);
+    RepaintBoard();
+}
+
+void TForm1::SaveWorld(const World& world)
+{
+    const std::filesystem::path path = AskForFile(*SaveDialog1);
+    if (path.empty()) {
+        return;
+    }
+    if (const std::error_code error = SaveWorldFile(world, path)) {
+        QMessageBox::warning(this, QStringLiteral("Tintwheel"),
+                             QStringLiteral("The world could not be saved to \"%1\".\n\n%2")
+                                 .arg(QFile::decodeName(path.c_str()), QString::fromStdString(error.message())));
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -55,6 +55,8 @@ public:
     QGroupBox* GroupBox1;
     QPushButton* ButtonOpenBeginning;
     QPushButton* ButtonSaveBeginning;
+    QFileDialog* OpenDialog1;
+    QFileDialog* SaveDialog1;
 
     // Show, paint and resets.
     void FormShow();
@@ -72,6 +74,16 @@ public:
     void TrackBar1Change();
     void TrackBarTailChange();
 
+    // Mouse editing and the creature chooser.
+    void PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ComboBoxCreatureChange();
+
+    // World files.
+    void ButtonOpenBeginningClick();
+    void ButtonSaveBeginningClick();
+    void ButtonOpenCurrentWorldClick();
+    void ButtonSaveCurrentWorldClick();
+
     // How many run loops are on the stack (a Run click during a run nests one).
     [[nodiscard]] int RunDepth() const noexcept { return runDepth; }
 
@@ -85,6 +97,8 @@ private:
     void RepaintBoard();
     void ShowGeneration();
     void SetTailControlsVisible(bool visible);
+    void OpenWorld(World& world);
+    void SaveWorld(const World& world);
 
     bool shown = false;
     bool closeRequested = false;

@@ -1,11 +1,16 @@
 // The main form under the offscreen platform: its layout, start-up, resets,
 // and the run loop driven from timers that fire inside it.
 #include "CoreState.h"
+#include "Creatures.h"
 #include "PaintBox.h"
 #include "Unit1.h"
+#include "WorldFile.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +19,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <random>
 
 namespace {
@@ -39,6 +47,54 @@ bool PictureShowsCurrentWorld(const TPaintBox& box)
 int CountLive()
 {
     return static_cast<int>(LiveCells(CurrentWorld).size());
+}
+
+std::string FileBytes(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Acts on the next modal dialog as soon as it is open.
+template <typename Dialog>
+void WhenDialogOpens(std::function<void(Dialog*)> act)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(dialog);
+        }
+    });
+    poll->start(10);
+}
+
+QLineEdit* FileNameEdit(QFileDialog* dialog)
+{
+    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// Types a full path into the dialog's name field and presses Return, as a
+// user would; the completer is switched off so that it cannot take the keys.
+void AnswerFileDialog(const QString& path, QString* offered = nullptr)
+{
+    WhenDialogOpens<QFileDialog>([path, offered](QFileDialog* dialog) {
+        QLineEdit* edit = FileNameEdit(dialog);
+        if (offered != nullptr) {
+            *offered = edit->text();
+        }
+        edit->setCompleter(nullptr);
+        edit->setText(path);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+void CancelFileDialog()
+{
+    WhenDialogOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
 }
 
 } // namespace
@@ -76,8 +132,14 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
     void init()
     {
+        CreatureIndex = 0;
         ClearWorldState();
         StopRequested = false;
         StepDelay = 0;
@@ -418,6 +480,232 @@ private slots:
         QVERIFY(!form->isVisible());
         QCOMPARE(form->RunDepth(), 0);
         QVERIFY(Generation <= generationAtClose + 1);
+    }
+
+    void mousePresses_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<int>("creature");
+        QTest::addColumn<CellValue>("before");   // the pressed cell's value
+        QTest::addColumn<bool>("stamped");
+        QTest::addColumn<CellValue>("after");
+
+        const int left = Qt::LeftButton, right = Qt::RightButton, middle = Qt::MiddleButton;
+        QTest::newRow("left on dead") << left << QPoint(12, 7) << 0 << 0 << false << 51;
+        QTest::newRow("left on live") << left << QPoint(12, 7) << 0 << 51 << false << 0;
+        QTest::newRow("left on fading") << left << QPoint(14, 9) << 0 << 20 << false << 51;
+        QTest::newRow("left on a value from a file") << left << QPoint(10, 5) << 0 << -3 << false << 51;
+        QTest::newRow("right, glider in the corner") << right << QPoint(97 * 5 + 4, 97 * 5) << 0 << 0 << true << 51;
+        QTest::newRow("middle stamps too") << middle << QPoint(40 * 5 + 2, 30 * 5 + 3) << 0 << 0 << true << 51;
+        QTest::newRow("right, one cell too far") << right << QPoint(98 * 5, 97 * 5) << 0 << 7 << false << 7;
+        QTest::newRow("spacefiller fits at 73,72") << right << QPoint(73 * 5, 72 * 5) << 10 << 0 << true << 0;
+        QTest::newRow("spacefiller not at 73,73") << right << QPoint(73 * 5, 73 * 5) << 10 << 9 << false << 9;
+        QTest::newRow("no creature chosen") << right << QPoint(20 * 5, 20 * 5) << -1 << 9 << false << 9;
+    }
+
+    void mousePresses()
+    {
+        QFETCH(int, button);
+        QFETCH(QPoint, pixel);
+        QFETCH(int, creature);
+        QFETCH(CellValue, before);
+        QFETCH(bool, stamped);
+        QFETCH(CellValue, after);
+
+        ShowForm();
+        form->ButtonDead->click();
+        const int x = pixel.x() / CellSize, y = pixel.y() / CellSize;
+        CurrentWorld[x][y] = before;
+        CreatureIndex = creature;
+        World expected = CurrentWorld;
+        if (stamped) {
+            const Creature& c = CreatureCatalogue[static_cast<std::size_t>(creature)];
+            for (int i = 0; i < c.Width; ++i) {
+                for (int j = 0; j < c.Height; ++j) {
+                    expected[x + i][y + j] = IsLive(c, i, j) ? LiveValue() : 0;
+                }
+            }
+        } else {
+            expected[x][y] = after;
+        }
+        form->PaintBox1->Picture().fill(qRgb(1, 2, 3));   // every press repaints the board
+
+        QTest::mousePress(form->PaintBox1, static_cast<Qt::MouseButton>(button), Qt::NoModifier, pixel);
+
+        QCOMPARE(CurrentWorld[x][y], after);
+        QVERIFY(CurrentWorld == expected);
+        QCOMPARE(NextWorld, World{});
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+    }
+
+    void pressOffTheBoardChangesNothing()
+    {
+        ShowForm();
+        const World world = CurrentWorld;
+        form->PaintBox1->MouseDown(Qt::LeftButton, Qt::NoModifier, 500, 20);
+        form->PaintBox1->MouseDown(Qt::LeftButton, Qt::NoModifier, 20, 100000);
+        form->PaintBox1->MouseDown(Qt::RightButton, Qt::NoModifier, -5, 20);
+        QVERIFY(CurrentWorld == world);
+    }
+
+    void chooserSelectsTheCreature()
+    {
+        ShowForm();
+        form->ComboBoxCreature->setCurrentIndex(10);
+        QCOMPARE(CreatureIndex, 10);
+        form->ComboBoxCreature->setCurrentIndex(2);
+        QCOMPARE(CreatureIndex, 2);
+
+        // Text typed so that it names no creature selects none.
+        QLineEdit* edit = form->ComboBoxCreature->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Glider?"));
+        QCOMPARE(CreatureIndex, -1);
+        form->ButtonDead->click();
+        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+        QCOMPARE(CountLive(), 0);
+
+        // Typing a name again selects that creature.
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Rabbits"));
+        QCOMPARE(CreatureIndex, 4);
+        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+        QCOMPARE(CountLive(), 9);
+    }
+
+    void stampDuringARunIsCarriedOn()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        form->ComboBoxCreature->setCurrentIndex(2);   // SE Glider
+        World stampedWorld{};
+        int generationAtStamp = -1;
+        QTimer::singleShot(40, form.get(), [&] {
+            QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(200, 200));
+            stampedWorld = CurrentWorld;
+            generationAtStamp = Generation;
+        });
+        StopAfter(300);
+        form->ButtonRun->click();
+
+        QVERIFY(generationAtStamp > 0);
+        QVERIFY(Generation > generationAtStamp + 4);
+        QCOMPARE(LiveCells(stampedWorld).size(), std::size_t{5});
+        const World end = CurrentWorld;
+        const int generations = Generation - generationAtStamp;
+        CurrentWorld = stampedWorld;
+        NextWorld = stampedWorld;
+        Generations(generations);
+        QCOMPARE(LiveCells(CurrentWorld), LiveCells(end));
+    }
+
+    void saveAndOpenTheCurrentWorld()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("soup.world"));
+        ShowForm();
+        CurrentWorld[0][0] = 30;           // a fading cell travels too
+        const World saved = CurrentWorld;
+
+        AnswerFileDialog(path);
+        form->ButtonSaveCurrentWorld->click();
+        std::ostringstream expected;
+        for (const auto& column : saved) {
+            for (const CellValue cell : column) {
+                expected << cell << ' ';
+            }
+            expected << "\r\n";
+        }
+        QCOMPARE(FileBytes(path), expected.str());
+
+        form->ButtonDead->click();
+        Generation = 7;
+        QString offered;
+        AnswerFileDialog(path, &offered);
+        form->ButtonOpenCurrentWorld->click();
+        QCOMPARE(offered, QString());      // the open dialog has not been used yet
+        QVERIFY(CurrentWorld == saved);
+        QCOMPARE(NextWorld, World{});  // only the current world is read
+        QCOMPARE(Generation, 7);
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+
+        // The second time, each dialog offers the name chosen last.
+        AnswerFileDialog(path, &offered);
+        form->ButtonSaveBeginning->click();
+        QCOMPARE(offered, QStringLiteral("soup.world"));
+        QCOMPARE(FileBytes(path).size(), std::size_t{20200});   // an all-dead beginning world
+    }
+
+    void openBeginningShowsAfterABeginningReset()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("start.world"));
+        World file{};
+        file[5][5] = 51;
+        file[6][5] = 40;
+        QVERIFY(!SaveWorldFile(file, path.toStdString()));
+        ShowForm();
+        const World current = CurrentWorld;
+
+        AnswerFileDialog(path);
+        form->ButtonOpenBeginning->click();
+        QVERIFY(BeginningWorld == file);
+        QVERIFY(CurrentWorld == current);
+        form->ButtonRecallBeginningWorld->click();
+        QVERIFY(CurrentWorld == file);
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+    }
+
+    void fileSavedUnderAnotherTailShowsColouredCells()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("tail50.world"));
+        World file{};
+        file[10][10] = 51;                 // live under tail 50
+        QVERIFY(!SaveWorldFile(file, path.toStdString()));
+        ShowForm();
+        form->TrackBarTail->setValue(20);
+
+        AnswerFileDialog(path);
+        form->ButtonOpenCurrentWorld->click();
+        QCOMPARE(CurrentWorld[10][10], 51);
+        QCOMPARE(form->PaintBox1->Picture().pixel(52, 52), qRgb(255, 216, 255));
+        QVERIFY(LiveCells(CurrentWorld).count({10, 10}) == 0);
+    }
+
+    void cancelledDialogsDoNothing()
+    {
+        ShowForm();
+        const World world = CurrentWorld;
+        form->PaintBox1->Picture().setPixel(3, 3, qRgb(1, 2, 3));
+        for (QPushButton* button : {form->ButtonOpenCurrentWorld, form->ButtonOpenBeginning,
+                                    form->ButtonSaveCurrentWorld, form->ButtonSaveBeginning}) {
+            CancelFileDialog();
+            button->click();
+        }
+        QVERIFY(CurrentWorld == world);
+        QCOMPARE(BeginningWorld, World{});
+        QCOMPARE(form->PaintBox1->Picture().pixel(3, 3), qRgb(1, 2, 3));   // no repaint after a cancel
+    }
+
+    void failedSaveShowsOneErrorBox()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("missing/soup.world"));
+        ShowForm();
+        const World world = CurrentWorld;
+        QString message;
+        AnswerFileDialog(path);
+        WhenDialogOpens<QMessageBox>([&message](QMessageBox* box) {
+            message = box->text();
+            box->accept();
+        });
+        form->ButtonSaveCurrentWorld->click();
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY(CurrentWorld == world);
+        QVERIFY(!QFile::exists(path));
     }
 
     void eventStormDuringARun()
