@@ -1,0 +1,42 @@
+// World files: the raw cell values of one grid as plain text.
+//
+// Line k holds column x = k, cells (k, 0) .. (k, 99), each value in plain
+// decimal ("0", "51", "-3") followed by one space; every line, the last one
+// included, ends with "\r\n". Nothing else is in the file: an all-dead world
+// is exactly 20 200 bytes. The values mean what they mean under the tail
+// length in force when the file is opened.
+//
+// A save never destroys the file it replaces: the new text is written and
+// flushed to disk beside the target under a temporary name and then renamed
+// over it, so the target holds either its old bytes or the whole new file.
+// On failure the temporary is removed and the reason is returned; the window
+// shows it. Reading reports nothing: a file that cannot be opened changes
+// nothing, and a short or damaged one fills the grid up to its first bad
+// value.
+#pragma once
+
+#include "World.h"
+
+#include <filesystem>
+#include <istream>
+#include <system_error>
+
+// Writes the world to path, creating the file or replacing it whole. Keeps
+// an existing file's permission bits. Where path is a symbolic link, the file
+// it points to is replaced and the link stays. A path that names a folder, a
+// device or any other non-regular file, or an existing file the user may not
+// write, is refused and left alone. Returns an empty error_code on success.
+[[nodiscard]] std::error_code SaveWorldFile(const World& world, const std::filesystem::path& path);
+
+// Extracts values the way `in >> std::int32_t` does (white space of any kind
+// skipped, an optional sign, decimal digits up to the first character that
+// cannot continue the number), into the cells in column order, x outer and y
+// inner. At the first extraction that fails (end of input, a token that is
+// not a number, a number outside 32 bits) that cell and all later ones keep
+// their values and reading stops; nothing after the 10 000th value is read.
+// Returns the number of cells set, 0 .. 10 000.
+int ReadWorldValues(World& world, std::istream& in);
+
+// ReadWorldValues on the file at path, in the classic "C" locale. A file that
+// cannot be opened changes nothing and gives 0.
+int LoadWorldFile(World& world, const std::filesystem::path& path);
