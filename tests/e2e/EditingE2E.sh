@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with a real mouse and keyboard: stamp a glider
+# with a right click, toggle a cell with left clicks, save the board through
+# the save dialog, clear it, and open the file again.
+#   EditingE2E.sh TINTWHEEL SCREEN_PROBE OUTPUT_FOLDER
+set -euo pipefail
+if [ -z "${TINTWHEEL_IN_XVFB:-}" ]; then
+    export TINTWHEEL_IN_XVFB=1
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+fi
+source "$(dirname "$0")/E2ECommon.sh"
+start_program "$1" "$2" "$3"
+WORLD="$(mktemp -d)/glider world.txt"
+
+# Board cell (x, y) in window coordinates.
+cell_x() { echo $((15 + $1 * 5 + 2)); }
+cell_y() { echo $((15 + $1 * 5 + 2)); }
+
+# Types a path into the file dialog that has just opened, and accepts it.
+answer_file_dialog() {
+    local dialog=""
+    for _ in $(seq 50); do
+        dialog=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -v "^$WINDOW\$" | head -n 1 || true)
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || fail "no file dialog"
+    sleep 0.5
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$1"
+    sleep 0.3
+    xdotool key Return
+    sleep 0.8
+}
+
+step "a right click stamps the NW glider at the clicked cell"
+click_at 626 302                                   # Dead
+click_at "$(cell_x 20)" "$(cell_y 20)" 3
+for cell in "20 20" "21 20" "22 20" "20 21" "21 22"; do
+    expect_equal "$(cell_colour $cell)" "255 255 255" "glider cell $cell"
+done
+for cell in "21 21" "22 21" "20 22" "22 22" "23 20" "19 19"; do
+    expect_equal "$(cell_colour $cell)" "0 0 0" "empty cell $cell"
+done
+
+step "left clicks toggle a cell on and off"
+click_at "$(cell_x 50)" "$(cell_y 60)"
+expect_equal "$(cell_colour 50 60)" "255 255 255" "toggled on"
+click_at "$(cell_x 50)" "$(cell_y 60)"
+expect_equal "$(cell_colour 50 60)" "0 0 0" "toggled off"
+click_at "$(cell_x 70)" "$(cell_y 10)"
+board=$(board_hash)
+
+step "save the board through the save dialog"
+click_at 628 394                                   # Current World: Save
+answer_file_dialog "$WORLD"
+[ -f "$WORLD" ] || fail "no file saved"
+expected=""
+for x in $(seq 0 99); do
+    line=""
+    for y in $(seq 0 99); do
+        case "$x,$y" in
+            20,20|21,20|22,20|20,21|21,22|70,10) line+="51 " ;;
+            *) line+="0 " ;;
+        esac
+    done
+    expected+="$line"$'\r\n'
+done
+if ! cmp -s "$WORLD" <(printf '%s' "$expected"); then
+    fail "saved bytes differ from the board"
+fi
+
+step "clear the board and open the file again"
+click_at 626 302                                   # Dead
+expect_equal "$(board_not_black)" 0 "lit pixels after Dead"
+click_at 568 394                                   # Current World: Open
+answer_file_dialog "$WORLD"
+# The name completer's popup may linger over the board; a click on the
+# form's empty background dismisses it.
+click_at 600 230
+for _ in $(seq 30); do
+    [ "$(board_hash)" = "$board" ] && break
+    sleep 0.2
+done
+expect_equal "$(board_hash)" "$board" "board after opening the file"
+"$PROBE" save "$OUT/opened.png" "$WX" "$WY" 682 526
+
+rm -rf "$(dirname "$WORLD")"
+close_program
