@@ -4,6 +4,7 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
         TApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Tintwheel"));
         QApplication::setDesktopFileName(QStringLiteral("io.github.tintwheel.Tintwheel"));
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/48x48/io.github.tintwheel.Tintwheel.png")));
         try {
             TForm1 form;
             Form1 = &form;
