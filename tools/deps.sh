@@ -6,7 +6,7 @@ tintwheel_install_deps() {
         qt6-base-dev libxcb1-dev
         libgtest-dev libbenchmark-dev
         clang libclang-rt-14-dev
-        xvfb xauth xdotool
+        xvfb xauth xdotool x11-utils
         desktop-file-utils appstream dpkg-dev file
     )
     local missing=()

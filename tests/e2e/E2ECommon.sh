@@ -40,15 +40,10 @@ cell_colour() { "$PROBE" pixel $((BX + $1 * 5 + 2)) $((BY + $2 * 5 + 2)); }
 
 close_program() {
     local code=0
-    # Under Xvfb without a window manager, a close request sent while the
-    # program runs flat out is now and then never delivered to it; ask again,
-    # as a window manager's close button would be pressed again.
-    for _ in $(seq 5); do
-        "$PROBE" close "$WINDOW" || true
-        for _ in $(seq 20); do
-            kill -0 "$PID" 2>/dev/null || break 2
-            sleep 0.1
-        done
+    "$PROBE" close "$WINDOW"
+    for _ in $(seq 100); do
+        kill -0 "$PID" 2>/dev/null || break
+        sleep 0.1
     done
     if kill -0 "$PID" 2>/dev/null; then "$PROBE" save "$OUT/stuck.png"; fail "still running 10 s after the close"; fi
     wait "$PID" || code=$?
