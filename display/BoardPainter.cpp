@@ -1,5 +1,20 @@
 #include "BoardPainter.h"
 
+#include <array>
+
+namespace {
+
+// The colours of 1 .. TailLength, worked out once per tail length: a step of
+// a young soup paints thousands of fading cells.
+struct RampTable {
+    std::int32_t tailLength = -1;
+    std::array<Colour, 101> colours{};
+};
+
+RampTable Ramp;
+
+} // namespace
+
 Colour CellColour(CellValue value) noexcept
 {
     if (value == 0) {
@@ -7,6 +22,15 @@ Colour CellColour(CellValue value) noexcept
     }
     if (value == LiveValue()) {
         return White;
+    }
+    if (value > 0 && value <= TailLength && TailLength < static_cast<std::int32_t>(Ramp.colours.size())) {
+        if (Ramp.tailLength != TailLength) {
+            Ramp.tailLength = TailLength;
+            for (std::int32_t v = 1; v <= TailLength; ++v) {
+                Ramp.colours[static_cast<std::size_t>(v)] = TailColour(v, TailLength);
+            }
+        }
+        return Ramp.colours[static_cast<std::size_t>(value)];
     }
     return TailColour(value, TailLength);
 }

@@ -35,34 +35,69 @@ void TPaintBox::SetBrushColour(Colour colour)
 
 void TPaintBox::DrawRectangle(int left, int top, int right, int bottom)
 {
-    const QRect area = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & picture.rect();
-    if (area.isEmpty()) {
+    const int x0 = std::max(left, 0);
+    const int y0 = std::max(top, 0);
+    const int x1 = std::min(right, picture.width());
+    const int y1 = std::min(bottom, picture.height());
+    if (x0 >= x1 || y0 >= y1) {
         return;
     }
-    for (int py = area.top(); py <= area.bottom(); ++py) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(py));
+    // One look-up of the pixels per rectangle: this runs for every changed
+    // cell of every generation.
+    uchar* const bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    for (int py = y0; py < y1; ++py) {
+        auto* line = reinterpret_cast<QRgb*>(bits + py * stride);
         const bool edgeRow = py == top || py == bottom - 1;
-        for (int px = area.left(); px <= area.right(); ++px) {
-            const bool outline = edgeRow || px == left || px == right - 1;
-            line[px] = outline ? pen : brush;
+        for (int px = x0; px < x1; ++px) {
+            line[px] = edgeRow || px == left || px == right - 1 ? pen : brush;
         }
     }
-    drawn |= area;
+    for (int row = y0 / TileSize; row <= (y1 - 1) / TileSize; ++row) {
+        for (int column = x0 / TileSize; column <= (x1 - 1) / TileSize; ++column) {
+            drawn[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = true;
+        }
+    }
+    anyDrawn = true;
 }
 
 void TPaintBox::Present()
 {
-    if (!drawn.isEmpty()) {
-        update(drawn);
-        drawn = QRect();
+    if (!anyDrawn) {
+        return;
     }
+    // Runs of drawn tiles, row by row, top to bottom and left to right: the
+    // banded form QRegion takes as it is, without merging rectangles.
+    std::array<QRect, Tiles * Tiles> runs;
+    int count = 0;
+    for (int row = 0; row < Tiles; ++row) {
+        auto& tiles = drawn[static_cast<std::size_t>(row)];
+        for (int column = 0; column < Tiles;) {
+            if (!tiles[static_cast<std::size_t>(column)]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < Tiles && tiles[static_cast<std::size_t>(column)]) {
+                tiles[static_cast<std::size_t>(column)] = false;
+                ++column;
+            }
+            runs[static_cast<std::size_t>(count++)] =
+                QRect(first * TileSize, row * TileSize, (column - first) * TileSize, TileSize);
+        }
+    }
+    QRegion region;
+    region.setRects(runs.data(), count);
+    update(region);
+    anyDrawn = false;
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QRect area = event->rect();
-    painter.drawImage(area, picture, area);
+    for (const QRect& area : event->region()) {
+        painter.drawImage(area, picture, area);
+    }
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* event)

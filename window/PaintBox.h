@@ -2,17 +2,20 @@
 // 500 x 500 picture in exact RGB colours and shows that picture.
 //
 // Drawing lands in the picture at once. What was drawn reaches the screen at
-// the next Present(), as one update of the bounding rectangle of everything
-// drawn since the last one: a step that changes 2 000 cells costs one update,
-// not 2 000. The widget is opaque, so updating it never repaints the form
-// beneath it, and a cell that nobody draws keeps its pixels.
+// the next Present(), as one update per generation, not one per cell: the
+// board is cut into 25 x 25 pixel tiles, a drawing marks the tiles it touches,
+// and the update covers just those tiles, so a settled board with a few
+// blinkers repaints a few tiles, not the whole board. The widget is opaque,
+// so updating it never repaints the form beneath it, and a cell that nobody
+// draws keeps its pixels.
 #pragma once
 
 #include "BoardPainter.h"
 
 #include <QImage>
-#include <QRect>
 #include <QWidget>
+
+#include <array>
 
 class TPaintBox final : public QWidget, public PaintSurface {
     Q_OBJECT
@@ -42,5 +45,10 @@ private:
     QImage picture;
     QRgb pen = 0;
     QRgb brush = 0;
-    QRect drawn;
+    static constexpr int TileSize = 25;
+    static constexpr int Tiles = BoardPixels / TileSize;
+
+    // Tiles drawn on since the last Present(), row by row.
+    std::array<std::array<bool, Tiles>, Tiles> drawn{};
+    bool anyDrawn = false;
 };
