@@ -51,6 +51,12 @@ TEST_F(BoardPainterTest, CellColourTellsDeadLiveAndFading)
         {0, 0, Black},
         {20, 51, {255, 216, 255}},
         {50, INT_MIN, Black},           // the ramp yields black here
+        // colours follow every change of the tail length
+        {20, 10, TailColour(10, 20)},
+        {100, 10, TailColour(10, 100)},
+        {50, 10, TailColour(10, 50)},
+        {100, 100, White},
+        {100, 99, TailColour(99, 100)},
     };
     for (const Case& c : cases) {
         TailLength = c.tail;
