@@ -292,11 +292,14 @@ private slots:
         QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
         QCOMPARE(BeginningWorld, World{});
 
-        // Only the first show starts the world: hiding and showing again keeps it.
+        // Only the first show starts the world: hiding and showing again keeps
+        // it, and the window's exposure redraws the board from CurrentWorld.
         const World world = CurrentWorld;
+        form->PaintBox1->Picture().setPixel(7, 7, qRgb(1, 2, 3));
         form->hide();
         ShowForm();
         QCOMPARE(CurrentWorld, world);
+        QTRY_VERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
     }
 
     void resets()
