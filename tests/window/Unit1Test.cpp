@@ -1,5 +1,6 @@
 // The main form under the offscreen platform: its layout, start-up, resets,
 // and the run loop driven from timers that fire inside it.
+#include "Application.h"
 #include "CoreState.h"
 #include "Creatures.h"
 #include "PaintBox.h"
@@ -8,6 +9,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@
 #include <memory>
 #include <sstream>
 #include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -91,6 +94,23 @@ void AnswerFileDialog(const QString& path, QString* offered = nullptr)
         QTest::keyClick(edit, Qt::Key_Return);
     });
 }
+
+// An object whose event handler throws, as a faulty handler of the form would.
+class Thrower final : public QObject {
+public:
+    explicit Thrower(bool throwException) : exception(throwException) {}
+
+    bool event(QEvent* /*event*/) override
+    {
+        if (exception) {
+            throw std::runtime_error("the handler broke");
+        }
+        throw 42;
+    }
+
+private:
+    bool exception;
+};
 
 void CancelFileDialog()
 {
@@ -693,6 +713,18 @@ private slots:
         QCOMPARE(form->PaintBox1->Picture().pixel(3, 3), qRgb(1, 2, 3));   // no repaint after a cancel
     }
 
+    void openingANameThatDoesNotExistReadsNothing()
+    {
+        QTemporaryDir folder;
+        ShowForm();
+        const World world = CurrentWorld;
+        form->PaintBox1->Picture().setPixel(3, 3, qRgb(1, 2, 3));
+        AnswerFileDialog(folder.filePath(QStringLiteral("no such world")));
+        form->ButtonOpenCurrentWorld->click();
+        QVERIFY(CurrentWorld == world);
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));   // repainted all the same
+    }
+
     void failedSaveShowsOneErrorBox()
     {
         QTemporaryDir folder;
@@ -709,6 +741,43 @@ private slots:
         QVERIFY2(message.contains(path), qPrintable(message));
         QVERIFY(CurrentWorld == world);
         QVERIFY(!QFile::exists(path));
+    }
+
+    void escapedExceptionIsShownAndEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("exception");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an exception") << true << QStringLiteral("the handler broke");
+        QTest::newRow("anything else") << false << QString();
+    }
+
+    void escapedExceptionIsShownAndEndsTheProgram()
+    {
+        QFETCH(bool, exception);
+        QFETCH(QString, message);
+        Thrower thrower(exception);
+        QString shown = QStringLiteral("no box");
+        WhenDialogOpens<QMessageBox>([&shown](QMessageBox* box) {
+            shown = box->text();
+            box->accept();
+        });
+        QEventLoop loop;
+        QTimer::singleShot(0, &thrower, [&thrower] {
+            QEvent event(QEvent::User);
+            QCoreApplication::sendEvent(&thrower, &event);
+        });
+        QTimer::singleShot(20000, &loop, [&loop] { loop.exit(2); });
+        const int code = loop.exec();
+
+        // Ending the program leaves every later event loop refusing to start
+        // until the application's own loop has run once; let the next tests
+        // have their dialogs.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+
+        QCOMPARE(code, 1);
+        QCOMPARE(shown, message);
+        QVERIFY(StopRequested);
     }
 
     void eventStormDuringARun()
@@ -792,5 +861,10 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm1Test)
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    TForm1Test test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "Unit1Test.moc"
