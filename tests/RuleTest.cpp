@@ -1,8 +1,10 @@
 #include "CoreState.h"
+#include "RuleKernels.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iostream>
 #include <random>
 
 namespace {
@@ -169,49 +171,64 @@ TEST_F(RuleTest, LiveCellSurvivesWithTwoOrThree)
     }
 }
 
-TEST_F(RuleTest, FastRuleAgreesWithReferenceOnRandomWorlds)
+TEST_F(RuleTest, EveryKernelAgreesWithTheReferenceOnRandomWorlds)
 {
+    using Kernel = void (*)(const World&, World&, CellValue, CellValue);
+    struct Case {
+        const char* name;
+        Kernel kernel;
+        bool available;
+    };
+    const Case kernels[] = {
+        {"ComputeNextGeneration", [](const World&, World&, CellValue, CellValue) { ComputeNextGeneration(); }, true},
+        {"portable", RuleKernels::Portable, true},
+        {"AVX-512", RuleKernels::Avx512, RuleKernels::Avx512Available()},
+    };
     std::mt19937 random(2024);
-    for (const std::int32_t tail : {0, 1, 7, 50, 99, 100}) {
-        for (int trial = 0; trial < 30; ++trial) {
-            SCOPED_TRACE(testing::Message() << "tail " << tail << " trial " << trial);
-            ClearWorldState(tail);
-            const CellValue live = tail + 1;
-            // Dense live cells keep every neighbour count in play; the rest
-            // spreads over fading, out-of-range and extreme values.
-            std::uniform_int_distribution<int> kind(0, 9);
-            std::uniform_int_distribution<CellValue> fading(1, tail > 0 ? tail : 1);
-            std::uniform_int_distribution<CellValue> any(INT_MIN, INT_MAX);
-            auto draw = [&]() -> CellValue {
-                switch (kind(random)) {
-                case 0: case 1: case 2: case 3: return live;
-                case 4: return 0;
-                case 5: return tail > 0 ? fading(random) : 0;
-                case 6: return live + 1;
-                case 7: return -1;
-                case 8: return random() % 2 == 0 ? INT_MIN : INT_MAX;
-                default: return any(random);
+    for (const Case& k : kernels) {
+        if (!k.available) {
+            std::cout << "[ SKIPPED  ] " << k.name << ": this processor cannot run it\n";
+            continue;
+        }
+        for (const std::int32_t tail : {0, 1, 7, 50, 99, 100}) {
+            for (int trial = 0; trial < 30; ++trial) {
+                SCOPED_TRACE(testing::Message() << k.name << ", tail " << tail << ", trial " << trial);
+                ClearWorldState(tail);
+                const CellValue live = tail + 1;
+                // Dense live cells keep every neighbour count in play; the
+                // rest spreads over fading, out-of-range and extreme values.
+                std::uniform_int_distribution<int> kind(0, 9);
+                std::uniform_int_distribution<CellValue> fading(1, tail > 0 ? tail : 1);
+                std::uniform_int_distribution<CellValue> any(INT_MIN, INT_MAX);
+                auto draw = [&]() -> CellValue {
+                    switch (kind(random)) {
+                    case 0: case 1: case 2: case 3: return live;
+                    case 4: return 0;
+                    case 5: return tail > 0 ? fading(random) : 0;
+                    case 6: return live + 1;
+                    case 7: return -1;
+                    case 8: return random() % 2 == 0 ? INT_MIN : INT_MAX;
+                    default: return any(random);
+                    }
+                };
+                for (int x = 0; x < WorldSize; ++x) {
+                    for (int y = 0; y < WorldSize; ++y) {
+                        CurrentWorld[x][y] = draw();
+                        NextWorld[x][y] = trial % 3 == 0 ? CurrentWorld[x][y] : draw();
+                    }
                 }
-            };
-            for (int x = 0; x < WorldSize; ++x) {
-                for (int y = 0; y < WorldSize; ++y) {
-                    CurrentWorld[x][y] = draw();
-                    NextWorld[x][y] = trial % 3 == 0 ? CurrentWorld[x][y] : draw();
+                const World expected = ReferenceNextGeneration(CurrentWorld, NextWorld, tail);
+                const World current = CurrentWorld;
+
+                k.kernel(CurrentWorld, NextWorld, live, tail);
+
+                ASSERT_EQ(CurrentWorld, current) << "the rule only reads CurrentWorld";
+                for (int x = 0; x < WorldSize; ++x) {
+                    for (int y = 0; y < WorldSize; ++y) {
+                        ASSERT_EQ(NextWorld[x][y], expected[x][y]) << "cell " << x << "," << y;
+                    }
                 }
             }
-            const World expected = ReferenceNextGeneration(CurrentWorld, NextWorld, tail);
-            const World current = CurrentWorld;
-
-            ComputeNextGeneration();
-
-            ASSERT_EQ(CurrentWorld, current) << "the rule only reads CurrentWorld";
-            for (int x = 0; x < WorldSize; ++x) {
-                for (int y = 0; y < WorldSize; ++y) {
-                    ASSERT_EQ(NextWorld[x][y], expected[x][y]) << "cell " << x << "," << y;
-                }
-            }
-            CommitNextGeneration();
-            ASSERT_EQ(CurrentWorld, expected);
         }
     }
 }

@@ -14,7 +14,7 @@ seconds=${FUZZ_SECONDS:-60}
 mkdir -p "$out"
 "$cxx" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     -I "$root/world" -I "$root/files" \
-    "$root/files/WorldFile.cpp" "$root/world/World.cpp" "$root/world/Rule.cpp" \
+    "$root/files/WorldFile.cpp" "$root/world/World.cpp" "$root/world/Rule.cpp" "$root/world/RuleAvx512.cpp" \
     "$root/fuzz/WorldFileFuzz.cpp" -o "$out/world_file_fuzz"
 
 # The fuzzer adds what it finds to its corpus folder: work on a copy, so the

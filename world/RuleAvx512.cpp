@@ -1,0 +1,119 @@
+// The rule in AVX-512, one board column at a time: a column of 100 cells is
+// six vectors of 16 and one of 4. The live cells of a column become 0/1
+// vectors, the three-cell vertical strip sums come from shifting those across
+// vector boundaries in registers (wrapping the column's ends), and three
+// columns of strips are kept in a ring, so every cell is read once for the
+// count and once for the rule. The selects are the same as the portable
+// kernel's, in mask registers.
+#include "RuleKernels.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+
+#include <immintrin.h>
+
+namespace {
+
+constexpr int Vectors = 7;          // 6 x 16 + 4 cells
+constexpr __mmask16 LastLanes = 0xF;
+using ColumnStrips = __m512i[Vectors];
+
+[[gnu::target("avx512f")]] __mmask16 LanesOf(int vector) noexcept
+{
+    return vector == Vectors - 1 ? LastLanes : static_cast<__mmask16>(0xFFFF);
+}
+
+// Live neighbours in the strip y - 1 .. y + 1 of every cell of a column.
+[[gnu::target("avx512f")]] void SumStrips(const CellValue* column, CellValue live, ColumnStrips& strips)
+{
+    const __m512i liveValue = _mm512_set1_epi32(live);
+    const __m512i one = _mm512_set1_epi32(1);
+    __m512i isLive[Vectors];
+    for (int k = 0; k < Vectors; ++k) {
+        const __m512i cells = _mm512_maskz_loadu_epi32(LanesOf(k), column + 16 * k);
+        isLive[k] = _mm512_maskz_mov_epi32(_mm512_mask_cmpeq_epi32_mask(LanesOf(k), cells, liveValue), one);
+    }
+    // The column wraps: above row 0 is row 99, below row 99 is row 0, which
+    // sits in the spare lane 4 of the last vector.
+    const __m512i top = column[0] == live ? one : _mm512_setzero_si512();
+    const __m512i bottom = column[WorldSize - 1] == live ? one : _mm512_setzero_si512();
+    isLive[Vectors - 1] = _mm512_mask_mov_epi32(isLive[Vectors - 1], 1U << 4, top);
+    // The zero-masking form with every lane kept: GCC 12's plain
+    // _mm512_alignr_epi32 trips its own -Wuninitialized.
+    constexpr __mmask16 all = 0xFFFF;
+    for (int k = 0; k < Vectors; ++k) {
+        const __m512i above = _mm512_maskz_alignr_epi32(all, isLive[k], k == 0 ? bottom : isLive[k - 1], 15);
+        const __m512i below =
+            _mm512_maskz_alignr_epi32(all, k == Vectors - 1 ? isLive[k] : isLive[k + 1], isLive[k], 1);
+        strips[k] = _mm512_add_epi32(_mm512_add_epi32(above, isLive[k]), below);
+    }
+}
+
+} // namespace
+
+bool RuleKernels::Avx512Available() noexcept
+{
+    return __builtin_cpu_supports("avx512f") != 0;
+}
+
+[[gnu::target("avx512f")]] void RuleKernels::Avx512(const World& current, World& next, CellValue live, CellValue tail)
+{
+    const __m512i liveValue = _mm512_set1_epi32(live);
+    const __m512i tailValue = _mm512_set1_epi32(tail);
+    const __m512i three = _mm512_set1_epi32(3);
+    const __m512i four = _mm512_set1_epi32(4);
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i zero = _mm512_setzero_si512();
+
+    ColumnStrips ring[3];
+    ColumnStrips firstColumn;
+    SumStrips(current[WorldSize - 1].data(), live, ring[0]);
+    SumStrips(current[0].data(), live, ring[1]);
+    for (int k = 0; k < Vectors; ++k) {
+        firstColumn[k] = ring[1][k];
+    }
+    int left = 0, middle = 1, right = 2;
+    for (int x = 0; x < WorldSize; ++x) {
+        if (x + 1 < WorldSize) {
+            SumStrips(current[x + 1].data(), live, ring[right]);
+        } else {
+            for (int k = 0; k < Vectors; ++k) {
+                ring[right][k] = firstColumn[k];
+            }
+        }
+        const CellValue* now = current[x].data();
+        CellValue* then = next[x].data();
+        for (int k = 0; k < Vectors; ++k) {
+            const __mmask16 lanes = LanesOf(k);
+            const __m512i block = _mm512_add_epi32(_mm512_add_epi32(ring[left][k], ring[middle][k]), ring[right][k]);
+            const __m512i value = _mm512_maskz_loadu_epi32(lanes, now + 16 * k);
+            const __m512i previous = _mm512_maskz_loadu_epi32(lanes, then + 16 * k);
+            const __mmask16 isLive = _mm512_cmpeq_epi32_mask(value, liveValue);
+            const __mmask16 livesOn = static_cast<__mmask16>(
+                _mm512_cmpeq_epi32_mask(block, three) | (isLive & _mm512_cmpeq_epi32_mask(block, four)));
+            // previous - 1 where previous > 0, else 0: no lane can overflow.
+            const __m512i faded = _mm512_maskz_sub_epi32(_mm512_cmpgt_epi32_mask(previous, zero), previous, one);
+            __m512i result = _mm512_mask_mov_epi32(faded, isLive, tailValue);
+            result = _mm512_mask_mov_epi32(result, livesOn, liveValue);
+            result = _mm512_mask_mov_epi32(result, _mm512_cmpgt_epi32_mask(value, liveValue), previous);
+            _mm512_mask_storeu_epi32(then + 16 * k, lanes, result);
+        }
+        const int used = left;
+        left = middle;
+        middle = right;
+        right = used;
+    }
+}
+
+#else
+
+bool RuleKernels::Avx512Available() noexcept
+{
+    return false;
+}
+
+void RuleKernels::Avx512(const World& current, World& next, CellValue live, CellValue tail)
+{
+    Portable(current, next, live, tail);
+}
+
+#endif
