@@ -2,6 +2,15 @@
 # in window coordinates, read the screen, close the window like a window
 # manager would and check the exit code.
 
+# Runs the calling script again inside a server of its own, once; 24-bit
+# colour, so that the board's colours read back exactly.
+run_in_xvfb() {
+    if [ -z "${TINTWHEEL_IN_XVFB:-}" ]; then
+        export TINTWHEEL_IN_XVFB=1
+        exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$@"
+    fi
+}
+
 step() { echo "--- $*"; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
 expect_equal() { [ "$1" = "$2" ] || fail "$3: got '$1', expected '$2'"; }

@@ -4,11 +4,8 @@
 # the save dialog, clear it, and open the file again.
 #   EditingE2E.sh TINTWHEEL SCREEN_PROBE OUTPUT_FOLDER
 set -euo pipefail
-if [ -z "${TINTWHEEL_IN_XVFB:-}" ]; then
-    export TINTWHEEL_IN_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
 source "$(dirname "$0")/E2ECommon.sh"
+run_in_xvfb "$0" "$@"
 start_program "$1" "$2" "$3"
 WORLD="$(mktemp -d)/glider world.txt"
 
