@@ -3,6 +3,8 @@
 
 #include "World.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -62,5 +64,18 @@ inline void Generations(int count)
     for (int i = 0; i < count; ++i) {
         ComputeNextGeneration();
         CommitNextGeneration();
+    }
+}
+
+// Runs the world on and checks that, after every four generations, its live
+// cells are the picture moved on by (dx, dy) once more, wrapping round the
+// torus: how a glider travels.
+template <std::size_t Rows>
+void ExpectTravels(const char* const (&picture)[Rows], int left, int top, int dx, int dy, int quarters)
+{
+    for (int quarter = 1; quarter <= quarters; ++quarter) {
+        Generations(4);
+        ASSERT_EQ(LiveCells(CurrentWorld), PictureCells(picture, left + quarter * dx, top + quarter * dy))
+            << "after " << quarter * 4 << " generations";
     }
 }

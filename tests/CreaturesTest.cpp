@@ -146,12 +146,7 @@ TEST_F(CreaturesTest, EachGliderHeadsForItsCornerAlsoAcrossTheEdges)
         ClearWorldState();
         ASSERT_TRUE(StampCreature(c.index, c.left, c.top));
         ASSERT_EQ(LiveCells(CurrentWorld), PictureCells(c.picture, c.left, c.top));
-        for (int quarter = 1; quarter <= 3; ++quarter) {
-            Generations(4);
-            ASSERT_EQ(LiveCells(CurrentWorld),
-                      PictureCells(c.picture, c.left + quarter * c.dx, c.top + quarter * c.dy))
-                << "after " << quarter * 4 << " generations";
-        }
+        ExpectTravels(c.picture, c.left, c.top, c.dx, c.dy, 3);
     }
 }
 

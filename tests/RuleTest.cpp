@@ -80,12 +80,7 @@ TEST_F(RuleTest, GlidersCrossEveryEdgeOfTheTorus)
         SCOPED_TRACE(c.name);
         ClearWorldState();
         SetLive(PictureCells(c.picture, c.left, c.top));
-        for (int quarter = 1; quarter <= 6; ++quarter) {
-            Generations(4);
-            ASSERT_EQ(LiveCells(CurrentWorld),
-                      PictureCells(c.picture, c.left + quarter * c.dx, c.top + quarter * c.dy))
-                << "after " << quarter * 4 << " generations";
-        }
+        ExpectTravels(c.picture, c.left, c.top, c.dx, c.dy, 6);
     }
 }
 
