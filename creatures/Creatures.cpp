@@ -2,14 +2,15 @@
 
 std::int32_t CreatureIndex = 0;
 
-void ToggleCell(int x, int y) noexcept
+bool ToggleCell(int x, int y) noexcept
 {
     // A press can map off the board (a mouse grab, a scaled display).
     if (x < 0 || x >= WorldSize || y < 0 || y >= WorldSize) {
-        return;
+        return false;
     }
     CellValue& cell = CurrentWorld[x][y];
     cell = cell == LiveValue() ? 0 : LiveValue();
+    return true;
 }
 
 bool StampCreature(int index, int x, int y) noexcept

@@ -273,8 +273,8 @@ static_assert(CreatureIsAsListed(10, 27, 28, 187), "187 Spacefiller");
 extern std::int32_t CreatureIndex;
 
 // Live becomes 0; anything else (dead, fading, a value from a file) becomes
-// live. A cell off the board is ignored.
-void ToggleCell(int x, int y) noexcept;
+// live. Returns false and writes nothing for a cell off the board.
+bool ToggleCell(int x, int y) noexcept;
 
 // Writes the creature's whole rectangle with its top-left corner on (x, y):
 // live where the picture is live, 0 where it is dead. Returns false and

@@ -22,7 +22,5 @@ for preset in release sanitize; do
     ctest --preset "$preset"
 done
 
-if [ -x tools/fuzz.sh ] || [ -f tools/fuzz.sh ]; then
-    echo "==> fuzzing the world-file reader"
-    bash tools/fuzz.sh
-fi
+echo "==> fuzzing the world-file reader"
+bash tools/fuzz.sh

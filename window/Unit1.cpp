@@ -30,11 +30,6 @@ namespace {
 
 constexpr QColor FormBackground{84, 92, 120};
 
-const char* const CreatureNames[] = {
-    "NW Glider",     "NE Glider",    "SE Glider",           "SW Glider",       "Rabbits",     "Chemist",
-    "R-Pentomino",   "Period 6 Star", "Blinker Ship",        "Pulsar Puffer Train", "187 Spacefiller",
-};
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
 {
     auto* button = new QPushButton(caption, parent);
@@ -121,8 +116,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ComboBoxCreature->setGeometry(534, 173, 128, 21);
     ComboBoxCreature->setEditable(true);
     ComboBoxCreature->setInsertPolicy(QComboBox::NoInsert);
-    for (const char* name : CreatureNames) {
-        ComboBoxCreature->addItem(QString::fromLatin1(name));
+    // The chooser's items are the catalogue's names, so an item index is a
+    // catalogue index.
+    for (const Creature& creature : CreatureCatalogue) {
+        ComboBoxCreature->addItem(QString::fromLatin1(creature.Name.data(), static_cast<qsizetype>(creature.Name.size())));
     }
     ComboBoxCreature->setMaxVisibleItems(11);
     ComboBoxCreature->setCurrentIndex(0);
@@ -348,12 +345,11 @@ void TForm1::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers /*
     const int cellX = x / CellSize;
     const int cellY = y / CellSize;
     if (button == Qt::LeftButton) {
-        // A press that maps off the board (a grab, a synthetic event) is ignored.
-        if (cellX < 0 || cellY < 0 || cellX >= WorldSize || cellY >= WorldSize) {
-            return;
+        // A press that maps off the board (a grab, a synthetic event) toggles
+        // nothing and is ignored.
+        if (ToggleCell(cellX, cellY)) {
+            RepaintBoard();
         }
-        ToggleCell(cellX, cellY);
-        RepaintBoard();
         return;
     }
     if (cellX < 0 || cellY < 0) {
