@@ -56,16 +56,19 @@ BENCHMARK(BM_GenerationAsh);
 
 // PaintChanges between compute and commit: a soup's first step changes about
 // half the board, a settled board's step only its blinkers and fading tails.
+// The surface is a plain 500 x 500 block of RGB32 pixels, the window's
+// picture without the window.
 void PaintChangesOf(benchmark::State& state, void (*start)())
 {
     start();
     ComputeNextGeneration();
     PixelSurface surface;
+    const CellColours colours(TailLength);
     long changed = 0;
     for (auto _ : state) {
-        const long before = surface.rectangles;
-        PaintChanges(surface);
-        changed = surface.rectangles - before;
+        const long before = surface.cells;
+        PaintChanges(surface, CurrentWorld, NextWorld, colours);
+        changed = surface.cells - before;
         benchmark::DoNotOptimize(surface.pixels.data());
     }
     state.counters["cells"] = static_cast<double>(changed);
@@ -80,8 +83,9 @@ void BM_PaintWorld(benchmark::State& state)
 {
     StartSoup();
     PixelSurface surface;
+    const CellColours colours(TailLength);
     for (auto _ : state) {
-        PaintWorld(surface);
+        PaintWorld(surface, CurrentWorld, colours);
         benchmark::DoNotOptimize(surface.pixels.data());
     }
 }

@@ -6,13 +6,13 @@
 // left, 'O' live and '.' dead. The compile-time checks below hold every
 // picture to its stated width, height and live-cell count.
 //
-// ToggleCell and StampCreature write CurrentWorld only, never NextWorld: the
-// countdown of an edited cell continues from the value it had at the last
-// commit (see Rule.cpp). Neither ever writes outside the board: a toggle off
-// the board and a stamp that does not fit whole do nothing, and a stamp never
-// wraps around the edges.
+// A creature stamps through the same routine as a pattern from outside
+// (Pattern.h). On the board, ToggleCell and StampCreature write CurrentWorld
+// only, never NextWorld: the countdown of an edited cell continues from the
+// value it had at the last commit (see Rule.cpp).
 #pragma once
 
+#include "Pattern.h"
 #include "World.h"
 
 #include <array>
@@ -27,15 +27,17 @@ struct Creature {
     int Height;            // cells along y
     // Rows 0 .. Height - 1 hold the picture; the rest stay empty.
     std::array<std::string_view, MaxCreatureHeight> Picture;
+
+    // Column i from the creature's left edge, row j from its top edge; false
+    // outside the creature.
+    [[nodiscard]] constexpr bool IsLive(int i, int j) const noexcept
+    {
+        return i >= 0 && i < Width && j >= 0 && j < Height &&
+               Picture[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] == 'O';
+    }
 };
 
-// Column i from the creature's left edge, row j from its top edge; false
-// outside the creature.
-[[nodiscard]] constexpr bool IsLive(const Creature& creature, int i, int j) noexcept
-{
-    return i >= 0 && i < creature.Width && j >= 0 && j < creature.Height &&
-           creature.Picture[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] == 'O';
-}
+static_assert(StampShape<Creature>);
 
 inline constexpr int CreatureCount = 11;
 
@@ -242,7 +244,7 @@ inline constexpr std::array<Creature, CreatureCount> CreatureCatalogue{{
     int count = 0;
     for (int i = 0; i < creature.Width; ++i) {
         for (int j = 0; j < creature.Height; ++j) {
-            count += IsLive(creature, i, j) ? 1 : 0;
+            count += creature.IsLive(i, j) ? 1 : 0;
         }
     }
     return count;
@@ -272,13 +274,12 @@ static_assert(CreatureIsAsListed(10, 27, 28, 187), "187 Spacefiller");
 // creature. 0 ("NW Glider") at start.
 extern std::int32_t CreatureIndex;
 
-// Live becomes 0; anything else (dead, fading, a value from a file) becomes
-// live. Returns false and writes nothing for a cell off the board.
+// ToggleCell on CurrentWorld, under TailLength.
 bool ToggleCell(int x, int y) noexcept;
 
-// Writes the creature's whole rectangle with its top-left corner on (x, y):
-// live where the picture is live, 0 where it is dead. Returns false and
-// writes nothing when index is not 0 .. 10 or the creature does not fit.
+// StampPattern of catalogue entry index on CurrentWorld, under TailLength.
+// Returns false and writes nothing when index is not 0 .. 10 or the creature
+// does not fit.
 bool StampCreature(int index, int x, int y) noexcept;
 
 // The catalogue index of the creature named exactly text, or -1.

@@ -1,38 +1,118 @@
-// The board painter: draws cells of the world as solid 5 x 5 squares onto a
-// 500 x 500 surface, either the whole of CurrentWorld or, during a step, only
-// the cells the step changes.
+// The board painter: draws cells of a world as solid 5 x 5 squares, either
+// the whole world or, during a step, only the cells the step changes.
 //
-// Drawing goes to the surface at once; the painter keeps no picture. A step's
-// PaintChanges must run between ComputeNextGeneration and CommitNextGeneration,
-// while CurrentWorld still holds the old generation, and it leaves every other
-// pixel of the surface exactly as it was.
+// The painter draws on any surface that can fill one cell's square in one
+// colour (CellSurface): the window's picture, a test's pixel buffer, the
+// frames of an exported animation. The rules of what is painted, and in
+// which colour, live here once; the surfaces only put squares into pixels.
+// Drawing goes to the surface at once, and a cell the painter does not draw
+// keeps its pixels.
 #pragma once
 
 #include "TailColour.h"
 #include "World.h"
 
+#include <array>
+
 inline constexpr int CellSize = 5;
 inline constexpr int BoardPixels = WorldSize * CellSize;
 
-// What the painter needs of a canvas. A rectangle covers the pixels from
-// (left, top) inclusive to (right, bottom) exclusive; its one-pixel outline is
-// drawn in the pen colour and its inside in the brush colour.
-class PaintSurface {
-public:
-    virtual ~PaintSurface() = default;
-    virtual void SetPenColour(Colour colour) = 0;
-    virtual void SetBrushColour(Colour colour) = 0;
-    virtual void DrawRectangle(int left, int top, int right, int bottom) = 0;
+// Black for 0, white for the live value, the tail ramp for anything else.
+[[nodiscard]] Colour CellColour(CellValue value, std::int32_t tailLength) noexcept;
 
-protected:
-    PaintSurface() = default;
-    PaintSurface(const PaintSurface&) = default;
-    PaintSurface& operator=(const PaintSurface&) = default;
+// CellColour for one tail length, with the colours of 0 .. live worked out
+// once: a step of a young soup paints thousands of fading cells. A plain
+// value; whoever paints keeps one for the tail length in force.
+class CellColours {
+public:
+    explicit CellColours(std::int32_t tailLength) noexcept;
+
+    [[nodiscard]] std::int32_t Tail() const noexcept { return tail; }
+    [[nodiscard]] CellValue Live() const noexcept { return LiveValueFor(tail); }
+
+    [[nodiscard]] Colour operator()(CellValue value) const noexcept
+    {
+        if (value >= 0 && value <= last) {
+            return table[static_cast<std::size_t>(value)];
+        }
+        return CellColour(value, tail);
+    }
+
+private:
+    std::int32_t tail;
+    CellValue last = -1; // the live value, or -1 for a tail beyond the table
+    std::array<Colour, 102> table{};
 };
 
-// Black for 0, white for LiveValue(), the tail ramp for anything else.
-[[nodiscard]] Colour CellColour(CellValue value) noexcept;
+// A surface fills the square of board cell (x, y), the pixels from
+// (5x, 5y) inclusive to (5x + 5, 5y + 5) exclusive at its own scale, in one
+// colour, outline and inside alike. A surface that can also mark live cells
+// (MarkLive) is asked to, after the square of every live cell it is given.
+template <typename Surface>
+concept CellSurface = requires(Surface& surface, int x, int y, Colour colour) {
+    surface.DrawCell(x, y, colour);
+};
 
-void PaintCell(PaintSurface& surface, int x, int y, CellValue value);
-void PaintWorld(PaintSurface& surface);
-void PaintChanges(PaintSurface& surface);
+template <CellSurface Surface>
+void PaintCell(Surface& surface, int x, int y, CellValue value, const CellColours& colours)
+{
+    surface.DrawCell(x, y, colours(value));
+    if constexpr (requires { surface.MarkLive(x, y); }) {
+        if (value == colours.Live()) {
+            surface.MarkLive(x, y);
+        }
+    }
+}
+
+// Every cell of world, x outer and y inner.
+template <CellSurface Surface>
+void PaintWorld(Surface& surface, const World& world, const CellColours& colours)
+{
+    for (int x = 0; x < WorldSize; ++x) {
+        for (int y = 0; y < WorldSize; ++y) {
+            PaintCell(surface, x, y, world[x][y], colours);
+        }
+    }
+}
+
+// The cells whose value in after differs from before, in after's colour;
+// every other cell is left alone. A step paints between the rule and the
+// commit, with the old generation in before and the new one in after.
+template <CellSurface Surface>
+void PaintChanges(Surface& surface, const World& before, const World& after, const CellColours& colours)
+{
+    for (int x = 0; x < WorldSize; ++x) {
+        // Most columns of a settled board do not change at all.
+        if (before[x] == after[x]) {
+            continue;
+        }
+        for (int y = 0; y < WorldSize; ++y) {
+            if (before[x][y] != after[x][y]) {
+                PaintCell(surface, x, y, after[x][y], colours);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the board
+
+// The painter on the process-wide board under TailLength: PaintWorld draws
+// CurrentWorld; PaintChanges draws what NextWorld changes of CurrentWorld, so
+// it runs between ComputeNextGeneration and CommitNextGeneration.
+template <CellSurface Surface>
+void PaintCell(Surface& surface, int x, int y, CellValue value)
+{
+    PaintCell(surface, x, y, value, CellColours(TailLength));
+}
+
+template <CellSurface Surface>
+void PaintWorld(Surface& surface)
+{
+    PaintWorld(surface, CurrentWorld, CellColours(TailLength));
+}
+
+template <CellSurface Surface>
+void PaintChanges(Surface& surface)
+{
+    PaintChanges(surface, CurrentWorld, NextWorld, CellColours(TailLength));
+}

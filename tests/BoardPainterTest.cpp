@@ -1,10 +1,13 @@
+#include "BoardPainter.h"
 #include "CoreState.h"
+#include "PixelCanvas.h"
 #include "PixelSurface.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <map>
+#include <set>
 
 std::ostream& operator<<(std::ostream& out, Colour colour);
 
@@ -12,29 +15,23 @@ namespace {
 
 constexpr Colour Untouched{1, 2, 3};
 
-class BoardPainterTest : public ::testing::Test {
-protected:
-    void SetUp() override { ClearWorldState(); }
-
-    // Every pixel of cell (x, y) has the colour, and no pixel outside it
-    // within one cell's reach has been touched.
-    void ExpectSolidCell(int x, int y, Colour colour)
-    {
-        for (int px = x * CellSize - CellSize; px < x * CellSize + 2 * CellSize; ++px) {
-            for (int py = y * CellSize - CellSize; py < y * CellSize + 2 * CellSize; ++py) {
-                if (px < 0 || py < 0 || px >= BoardPixels || py >= BoardPixels) {
-                    continue;
-                }
-                const bool inside = px / CellSize == x && py / CellSize == y;
-                ASSERT_EQ(surface.At(px, py), inside ? colour : Untouched) << "pixel " << px << "," << py;
+// Every pixel of cell (x, y) has the colour, and no pixel outside it within
+// one cell's reach has been touched.
+void ExpectSolidCell(const PixelSurface& surface, int scale, int x, int y, Colour colour)
+{
+    const int side = CellSize * scale;
+    for (int px = (x - 1) * side; px < (x + 2) * side; ++px) {
+        for (int py = (y - 1) * side; py < (y + 2) * side; ++py) {
+            if (px < 0 || py < 0 || px >= surface.side || py >= surface.side) {
+                continue;
             }
+            const bool inside = px / side == x && py / side == y;
+            ASSERT_EQ(surface.At(px, py), inside ? colour : Untouched) << "pixel " << px << "," << py;
         }
     }
+}
 
-    PixelSurface surface{Untouched};
-};
-
-TEST_F(BoardPainterTest, CellColourTellsDeadLiveAndFading)
+TEST(BoardPainterTest, CellColourTellsDeadLiveAndFading)
 {
     struct Case {
         std::int32_t tail;
@@ -44,76 +41,91 @@ TEST_F(BoardPainterTest, CellColourTellsDeadLiveAndFading)
     const Case cases[] = {
         {50, 0, Black},
         {50, 51, White},
-        {50, 25, TailColour(25, 50)},
+        {50, 25, {128, 255, 0}},
         {50, -3, {0, 0, 149}},          // out of range: the ramp, not black
-        {50, 52, TailColour(52, 50)},   // above live: the ramp, not white
+        {50, 52, {255, 70, 255}},       // above live: the ramp, not white
         {0, 1, White},
         {0, 0, Black},
+        {0, 3, White},                  // the ramp, at 5376
         {20, 51, {255, 216, 255}},
         {50, INT_MIN, Black},           // the ramp yields black here
-        // colours follow every change of the tail length
-        {20, 10, TailColour(10, 20)},
-        {100, 10, TailColour(10, 100)},
-        {50, 10, TailColour(10, 50)},
+        {7, 6, White},
         {100, 100, White},
-        {100, 99, TailColour(99, 100)},
+        {100, 1, {0, 0, 17}},
+        {100, 101, White},
+        {100, 102, {255, 34, 255}},
+        {-5, 0, Black},                 // a tail beyond the table still colours
+        {1000, 500, TailColour(500, 1000)},
     };
     for (const Case& c : cases) {
-        TailLength = c.tail;
-        EXPECT_EQ(CellColour(c.value), c.expected) << "value " << c.value << ", tail " << c.tail;
+        const CellColours colours(c.tail);
+        EXPECT_EQ(CellColour(c.value, c.tail), c.expected) << "value " << c.value << ", tail " << c.tail;
+        EXPECT_EQ(colours(c.value), c.expected) << "table, value " << c.value << ", tail " << c.tail;
     }
-}
-
-TEST_F(BoardPainterTest, PaintCellFillsExactlyItsFiveByFiveSquare)
-{
-    const struct {
-        int x, y;
-        CellValue value;
-    } cases[] = {{0, 0, 51}, {99, 99, 25}, {37, 64, -3}, {0, 99, 50}, {99, 0, 1}};
-    for (const auto& c : cases) {
-        surface = PixelSurface{Untouched};
-        PaintCell(surface, c.x, c.y, c.value);
-        EXPECT_EQ(surface.pen, CellColour(c.value));
-        EXPECT_EQ(surface.brush, CellColour(c.value));
-        ExpectSolidCell(c.x, c.y, CellColour(c.value));
-    }
-}
-
-TEST_F(BoardPainterTest, PaintWorldDrawsEveryCellFromCurrentWorld)
-{
-    CurrentWorld[0][0] = 51;
-    CurrentWorld[42][7] = 10;
-    CurrentWorld[99][99] = -3;
-    NextWorld[5][5] = 51;   // NextWorld plays no part
-
-    PaintWorld(surface);
-
-    EXPECT_EQ(surface.rectangles, WorldSize * WorldSize);
-    for (int px = 0; px < BoardPixels; ++px) {
-        for (int py = 0; py < BoardPixels; ++py) {
-            ASSERT_EQ(surface.At(px, py), CellColour(CurrentWorld[px / CellSize][py / CellSize]))
-                << "pixel " << px << "," << py;
+    // Every tail of the slider, every value a board can hold and a few beyond.
+    for (std::int32_t tail = 0; tail <= 100; ++tail) {
+        const CellColours colours(tail);
+        for (CellValue value = -3; value <= tail + 3; ++value) {
+            ASSERT_EQ(colours(value), CellColour(value, tail)) << "value " << value << ", tail " << tail;
         }
     }
 }
 
-TEST_F(BoardPainterTest, StepRepaintsOnlyTheCellsThatChanged)
+TEST(BoardPainterTest, ACellIsExactlyItsSquareAtEveryScale)
+{
+    const struct {
+        int x, y;
+        Colour colour;
+    } cells[] = {{0, 0, White}, {99, 99, {0, 0, 35}}, {37, 64, {0, 0, 149}}, {0, 99, {9, 8, 7}}, {99, 0, Black}};
+    for (const int scale : {1, 2, 4}) {
+        for (const auto& c : cells) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", cell " << c.x << "," << c.y);
+            PixelSurface surface(Untouched, scale);
+            surface.DrawCell(c.x, c.y, c.colour);
+            ExpectSolidCell(surface, scale, c.x, c.y, c.colour);
+        }
+    }
+}
+
+TEST(BoardPainterTest, PaintWorldDrawsEveryCellOfItsWorld)
+{
+    World world{};
+    world[0][0] = 51;
+    world[42][7] = 10;
+    world[99][99] = -3;
+    world[3][3] = 21;   // live under tail 20
+    for (const std::int32_t tail : {50, 20}) {
+        PixelSurface surface(Untouched);
+        PaintWorld(surface, world, CellColours(tail));
+        EXPECT_EQ(surface.cells, WorldSize * WorldSize);
+        for (int px = 0; px < BoardPixels; ++px) {
+            for (int py = 0; py < BoardPixels; ++py) {
+                ASSERT_EQ(surface.At(px, py), CellColour(world[px / CellSize][py / CellSize], tail))
+                    << "pixel " << px << "," << py << ", tail " << tail;
+            }
+        }
+    }
+}
+
+TEST(BoardPainterTest, StepRepaintsOnlyTheCellsThatChanged)
 {
     // A blinker: two ends die, two cells are born, the centre stays live.
+    World current{}, next{};
     for (const int y : {40, 41, 42}) {
-        CurrentWorld[50][y] = NextWorld[50][y] = 51;
+        current[50][y] = next[50][y] = 51;
     }
-    CurrentWorld[10][10] = NextWorld[10][10] = 51;  // a lone cell dies
-    CurrentWorld[70][70] = 5;                        // edited alone: NextWorld says 0
+    current[10][10] = next[10][10] = 51;  // a lone cell dies
+    current[70][70] = 5;                  // edited alone: next says 0
+    ComputeNextGeneration(current, next, 50);
 
-    ComputeNextGeneration();
-    PaintChanges(surface);
+    PixelSurface surface(Untouched);
+    PaintChanges(surface, current, next, CellColours(50));
 
     const std::map<std::pair<int, int>, Colour> painted = {
-        {{50, 40}, TailColour(50, 50)}, {{50, 42}, TailColour(50, 50)}, {{49, 41}, White},
-        {{51, 41}, White}, {{10, 10}, TailColour(50, 50)}, {{70, 70}, Black},
+        {{50, 40}, White}, {{50, 42}, White}, {{49, 41}, White},
+        {{51, 41}, White}, {{10, 10}, White}, {{70, 70}, Black},
     };
-    EXPECT_EQ(surface.rectangles, static_cast<long>(painted.size()));
+    EXPECT_EQ(surface.cells, static_cast<long>(painted.size()));
     for (int px = 0; px < BoardPixels; ++px) {
         for (int py = 0; py < BoardPixels; ++py) {
             const auto cell = painted.find({px / CellSize, py / CellSize});
@@ -123,15 +135,61 @@ TEST_F(BoardPainterTest, StepRepaintsOnlyTheCellsThatChanged)
     }
 }
 
-TEST_F(BoardPainterTest, StillWorldPaintsNothing)
+TEST(BoardPainterTest, StillWorldPaintsNothing)
 {
+    World current{}, next{};
     for (const auto& [x, y] : {std::pair{3, 3}, {3, 4}, {4, 3}, {4, 4}}) {
-        CurrentWorld[x][y] = NextWorld[x][y] = 51;   // a block
+        current[x][y] = next[x][y] = 51;   // a block
     }
-    CurrentWorld[90][90] = NextWorld[90][90] = 77;   // above live, left alone by the rule
-    ComputeNextGeneration();
+    current[90][90] = next[90][90] = 77;   // above live, left alone by the rule
+    ComputeNextGeneration(current, next, 50);
+    PixelSurface surface(Untouched);
+    PaintChanges(surface, current, next, CellColours(50));
+    EXPECT_EQ(surface.cells, 0);
+}
+
+// A surface that remembers which cells it was asked to mark.
+struct MarkingSurface {
+    void DrawCell(int x, int y, Colour /*colour*/) { drawn.emplace(x, y); }
+    void MarkLive(int x, int y) { marked.emplace(x, y); }
+    std::set<std::pair<int, int>> drawn, marked;
+};
+
+TEST(BoardPainterTest, OnlyLiveCellsAreMarked)
+{
+    World world{};
+    world[1][1] = 51;   // live
+    world[2][2] = 50;   // just died: white too, but no mark
+    world[3][3] = 52;   // above live
+    world[4][4] = 21;   // live under another tail
+    MarkingSurface surface;
+    PaintWorld(surface, world, CellColours(50));
+    EXPECT_EQ(surface.marked, (std::set<std::pair<int, int>>{{1, 1}}));
+
+    World after = world;
+    after[1][1] = 50;
+    after[5][5] = 51;
+    MarkingSurface changes;
+    PaintChanges(changes, world, after, CellColours(50));
+    EXPECT_EQ(changes.drawn, (std::set<std::pair<int, int>>{{1, 1}, {5, 5}}));
+    EXPECT_EQ(changes.marked, (std::set<std::pair<int, int>>{{5, 5}}));
+}
+
+TEST(BoardPainterTest, BoardWrappersPaintCurrentWorldUnderTailLength)
+{
+    ClearWorldState(20);
+    CurrentWorld[5][6] = 21;
+    CurrentWorld[7][8] = 10;
+    NextWorld = CurrentWorld;
+    NextWorld[7][8] = 0;
+    PixelSurface surface(Untouched);
+    PaintWorld(surface);
+    EXPECT_EQ(surface.At(5 * CellSize + 2, 6 * CellSize + 2), White);
+    EXPECT_EQ(surface.At(7 * CellSize, 8 * CellSize), TailColour(10, 20));
     PaintChanges(surface);
-    EXPECT_EQ(surface.rectangles, 0);
+    EXPECT_EQ(surface.cells, WorldSize * WorldSize + 1);
+    EXPECT_EQ(surface.At(7 * CellSize, 8 * CellSize), Black);
+    ClearWorldState();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Puts the process-wide world state back to a known start for each test.
+// Helpers shared by the tests: boards of a test's own, pictures of cells,
+// and putting the process-wide board back to a known start.
 #pragma once
 
 #include "World.h"
@@ -9,24 +10,14 @@
 #include <set>
 #include <utility>
 
-inline void ClearWorldState(std::int32_t tailLength = 50)
-{
-    TailLength = tailLength;
-    PreviousTailLength = tailLength;
-    Generation = 0;
-    CurrentWorld = World{};
-    NextWorld = World{};
-    BeginningWorld = World{};
-}
-
 using CellSet = std::set<std::pair<int, int>>;
 
-inline CellSet LiveCells(const World& world)
+inline CellSet LiveCells(const World& world, CellValue live)
 {
     CellSet cells;
     for (int x = 0; x < WorldSize; ++x) {
         for (int y = 0; y < WorldSize; ++y) {
-            if (world[x][y] == LiveValue()) {
+            if (world[x][y] == live) {
                 cells.emplace(x, y);
             }
         }
@@ -51,12 +42,59 @@ CellSet PictureCells(const char* const (&rows)[Rows], int left, int top)
     return cells;
 }
 
-inline void SetLive(const CellSet& cells)
-{
-    for (const auto& [x, y] : cells) {
-        CurrentWorld[x][y] = LiveValue();
-        NextWorld[x][y] = LiveValue();
+// A board of the test's own: the rule's two worlds and a tail length.
+struct TestBoard {
+    World current{}, next{};
+    std::int32_t tail = 50;
+
+    [[nodiscard]] CellValue Live() const { return LiveValueFor(tail); }
+    [[nodiscard]] CellSet LiveCells() const { return ::LiveCells(current, Live()); }
+
+    void SetLive(const CellSet& cells)
+    {
+        for (const auto& [x, y] : cells) {
+            current[x][y] = next[x][y] = Live();
+        }
     }
+
+    void Step(int generations = 1)
+    {
+        for (int i = 0; i < generations; ++i) {
+            ComputeNextGeneration(current, next, tail);
+            current = next;
+        }
+    }
+};
+
+// Runs the board on and checks that, after every four generations, its live
+// cells are the picture moved on by (dx, dy) once more, wrapping round the
+// torus: how a glider travels.
+template <std::size_t Rows>
+void ExpectTravels(TestBoard& board, const char* const (&picture)[Rows], int left, int top, int dx, int dy,
+                   int quarters)
+{
+    for (int quarter = 1; quarter <= quarters; ++quarter) {
+        board.Step(4);
+        ASSERT_EQ(board.LiveCells(), PictureCells(picture, left + quarter * dx, top + quarter * dy))
+            << "after " << quarter * 4 << " generations";
+    }
+}
+
+// ---------------------------------------------------------------- the process-wide board
+
+inline void ClearWorldState(std::int32_t tailLength = 50)
+{
+    TailLength = tailLength;
+    PreviousTailLength = tailLength;
+    Generation = 0;
+    CurrentWorld = World{};
+    NextWorld = World{};
+    BeginningWorld = World{};
+}
+
+inline CellSet LiveCells(const World& world)
+{
+    return LiveCells(world, LiveValue());
 }
 
 inline void Generations(int count)
@@ -64,18 +102,5 @@ inline void Generations(int count)
     for (int i = 0; i < count; ++i) {
         ComputeNextGeneration();
         CommitNextGeneration();
-    }
-}
-
-// Runs the world on and checks that, after every four generations, its live
-// cells are the picture moved on by (dx, dy) once more, wrapping round the
-// torus: how a glider travels.
-template <std::size_t Rows>
-void ExpectTravels(const char* const (&picture)[Rows], int left, int top, int dx, int dy, int quarters)
-{
-    for (int quarter = 1; quarter <= quarters; ++quarter) {
-        Generations(4);
-        ASSERT_EQ(LiveCells(CurrentWorld), PictureCells(picture, left + quarter * dx, top + quarter * dy))
-            << "after " << quarter * 4 << " generations";
     }
 }

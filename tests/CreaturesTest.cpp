@@ -10,26 +10,22 @@
 
 namespace {
 
-class CreaturesTest : public ::testing::Test {
-protected:
-    void SetUp() override { ClearWorldState(); }
-};
-
 // Live and fading cells, values from another tail length and negative ones,
-// everywhere: a stamp or a toggle must leave every cell it does not own as it
-// was.
-void FillBackground()
+// everywhere (tail 50): a stamp or a toggle must leave every cell it does not
+// own as it was.
+World Background()
 {
-    const CellValue values[] = {0, LiveValue(), 1, TailLength, LiveValue() + 3, -2};
+    const CellValue values[] = {0, 51, 1, 50, 54, -2};
+    World world{};
     for (int x = 0; x < WorldSize; ++x) {
         for (int y = 0; y < WorldSize; ++y) {
-            CurrentWorld[x][y] = values[(x * 7 + y * 3) % 6];
-            NextWorld[x][y] = values[(x * 5 + y) % 6];
+            world[x][y] = values[(x * 7 + y * 3) % 6];
         }
     }
+    return world;
 }
 
-TEST_F(CreaturesTest, CatalogueListsTheElevenCreaturesInChooserOrder)
+TEST(CreaturesTest, CatalogueListsTheElevenCreaturesInChooserOrder)
 {
     struct Row {
         const char* name;
@@ -73,8 +69,8 @@ TEST_F(CreaturesTest, CatalogueListsTheElevenCreaturesInChooserOrder)
             for (int j = -1; j <= creature.Height; ++j) {
                 const bool inside = i >= 0 && i < creature.Width && j >= 0 && j < creature.Height;
                 if (!inside) {
-                    EXPECT_FALSE(IsLive(creature, i, j)) << i << "," << j;
-                } else if (IsLive(creature, i, j)) {
+                    EXPECT_FALSE(creature.IsLive(i, j)) << i << "," << j;
+                } else if (creature.IsLive(i, j)) {
                     ++live;
                 }
             }
@@ -83,13 +79,13 @@ TEST_F(CreaturesTest, CatalogueListsTheElevenCreaturesInChooserOrder)
 
         std::string top;
         for (int i = 0; i < creature.Width; ++i) {
-            top += IsLive(creature, i, 0) ? 'O' : '.';
+            top += creature.IsLive(i, 0) ? 'O' : '.';
         }
         EXPECT_EQ(top, row.topRow);
     }
 }
 
-TEST_F(CreaturesTest, ChooserTextNamesACreatureOnlyWhenItMatchesExactly)
+TEST(CreaturesTest, ChooserTextNamesACreatureOnlyWhenItMatchesExactly)
 {
     for (int index = 0; index < CreatureCount; ++index) {
         EXPECT_EQ(CreatureIndexForText(CreatureCatalogue[static_cast<std::size_t>(index)].Name), index);
@@ -102,7 +98,7 @@ TEST_F(CreaturesTest, ChooserTextNamesACreatureOnlyWhenItMatchesExactly)
     }
 }
 
-TEST_F(CreaturesTest, StampPutsThePictureOnTheBoardAsItLooks)
+TEST(CreaturesTest, StampPutsThePictureOnTheBoardAsItLooks)
 {
     struct Case {
         int index;
@@ -116,13 +112,13 @@ TEST_F(CreaturesTest, StampPutsThePictureOnTheBoardAsItLooks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CreatureCatalogue[static_cast<std::size_t>(c.index)].Name);
-        ClearWorldState();
-        ASSERT_TRUE(StampCreature(c.index, c.left, c.top));
-        EXPECT_EQ(LiveCells(CurrentWorld), c.cells);
+        World world{};
+        ASSERT_TRUE(StampPattern(world, CreatureCatalogue[static_cast<std::size_t>(c.index)], c.left, c.top, 51));
+        EXPECT_EQ(LiveCells(world, 51), c.cells);
     }
 }
 
-TEST_F(CreaturesTest, EachGliderHeadsForItsCornerAlsoAcrossTheEdges)
+TEST(CreaturesTest, EachGliderHeadsForItsCornerAlsoAcrossTheEdges)
 {
     struct Case {
         int index;
@@ -143,14 +139,16 @@ TEST_F(CreaturesTest, EachGliderHeadsForItsCornerAlsoAcrossTheEdges)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << CreatureCatalogue[static_cast<std::size_t>(c.index)].Name
                                         << " from " << c.left << "," << c.top);
-        ClearWorldState();
-        ASSERT_TRUE(StampCreature(c.index, c.left, c.top));
-        ASSERT_EQ(LiveCells(CurrentWorld), PictureCells(c.picture, c.left, c.top));
-        ExpectTravels(c.picture, c.left, c.top, c.dx, c.dy, 3);
+        TestBoard board;
+        ASSERT_TRUE(StampPattern(board.current, CreatureCatalogue[static_cast<std::size_t>(c.index)], c.left, c.top,
+                                 board.Live()));
+        board.next = board.current;
+        ASSERT_EQ(board.LiveCells(), PictureCells(c.picture, c.left, c.top));
+        ExpectTravels(board, c.picture, c.left, c.top, c.dx, c.dy, 3);
     }
 }
 
-TEST_F(CreaturesTest, StampWritesItsWholeRectangleOnlyWhereItFits)
+TEST(CreaturesTest, StampWritesItsWholeRectangleOnlyWhereItFits)
 {
     struct Case {
         const char* name;
@@ -182,7 +180,8 @@ TEST_F(CreaturesTest, StampWritesItsWholeRectangleOnlyWhereItFits)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ": creature " << c.index << " at " << c.x << "," << c.y);
         ClearWorldState();
-        FillBackground();
+        CurrentWorld = Background();
+        NextWorld[4][4] = 7;
         const World before = CurrentWorld;
         const World next = NextWorld;
 
@@ -202,7 +201,7 @@ TEST_F(CreaturesTest, StampWritesItsWholeRectangleOnlyWhereItFits)
                 const bool inside = i >= 0 && i < creature.Width && j >= 0 && j < creature.Height;
                 CellValue expected = before[x][y];
                 if (inside) {
-                    expected = IsLive(creature, i, j) ? LiveValue() : 0;
+                    expected = creature.IsLive(i, j) ? LiveValue() : 0;
                     cleared += expected == 0 && before[x][y] != 0 ? 1 : 0;
                 }
                 ASSERT_EQ(CurrentWorld[x][y], expected) << "cell " << x << "," << y;
@@ -212,7 +211,7 @@ TEST_F(CreaturesTest, StampWritesItsWholeRectangleOnlyWhereItFits)
     }
 }
 
-TEST_F(CreaturesTest, ToggleSwitchesLiveOffAndEverythingElseOn)
+TEST(CreaturesTest, ToggleSwitchesLiveOffAndEverythingElseOn)
 {
     struct Case {
         const char* name;
@@ -230,41 +229,33 @@ TEST_F(CreaturesTest, ToggleSwitchesLiveOffAndEverythingElseOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearWorldState();
-        FillBackground();
-        CurrentWorld[37][62] = c.before;
-        World expected = CurrentWorld;
+        World world = Background();
+        world[37][62] = c.before;
+        World expected = world;
         expected[37][62] = c.after;
-        const World next = NextWorld;
 
-        ToggleCell(37, 62);
+        EXPECT_TRUE(ToggleCell(world, 37, 62, 51));
 
-        EXPECT_EQ(CurrentWorld, expected);
-        EXPECT_EQ(NextWorld, next);
+        EXPECT_EQ(world, expected);
     }
 }
 
-TEST_F(CreaturesTest, ToggleOffTheBoardWritesNothing)
+TEST(CreaturesTest, ToggleOffTheBoardWritesNothing)
 {
     const std::pair<int, int> presses[] = {{-1, 0}, {0, -1}, {100, 0}, {0, 100}, {100, 100}, {-1, -1},
                                            {99, 100}, {INT_MIN, 5}, {5, INT_MAX}, {INT_MAX, INT_MIN}};
     for (const auto& [x, y] : presses) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
-        ClearWorldState();
-        FillBackground();
-        BeginningWorld = NextWorld;
-        const World current = CurrentWorld;
-        const World next = NextWorld;
+        World world = Background();
+        const World before = world;
 
-        ToggleCell(x, y);
+        EXPECT_FALSE(ToggleCell(world, x, y, 51));
 
-        EXPECT_EQ(CurrentWorld, current);
-        EXPECT_EQ(NextWorld, next);
-        EXPECT_EQ(BeginningWorld, next);
+        EXPECT_EQ(world, before);
     }
 }
 
-TEST_F(CreaturesTest, EditedCellsCountDownFromTheirCommittedValue)
+TEST(CreaturesTest, EditedCellsCountDownFromTheirCommittedValue)
 {
     struct Case {
         const char* name;

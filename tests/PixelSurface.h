@@ -1,35 +1,42 @@
-// A paint surface over a plain 500 x 500 RGB pixel buffer, for checking
-// what the painter draws pixel by pixel.
+// A painter's surface over a plain pixel buffer, for checking what the
+// painter draws pixel by pixel: the core's RgbCanvas, counting the cells it
+// is asked to draw.
 #pragma once
 
 #include "BoardPainter.h"
+#include "PixelCanvas.h"
 
+#include <cstdint>
 #include <vector>
 
-class PixelSurface final : public PaintSurface {
+class PixelSurface {
 public:
-    explicit PixelSurface(Colour background = {1, 2, 3})
-        : pixels(static_cast<std::size_t>(BoardPixels) * BoardPixels, background)
+    explicit PixelSurface(Colour background = {1, 2, 3}, int scale = 1)
+        : side(BoardPixels * scale),
+          pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), RgbPixel(background)),
+          canvas(pixels.data(), side, scale)
     {
     }
+    PixelSurface(const PixelSurface&) = delete;
+    PixelSurface& operator=(const PixelSurface&) = delete;
 
-    void SetPenColour(Colour colour) override { pen = colour; }
-    void SetBrushColour(Colour colour) override { brush = colour; }
-
-    void DrawRectangle(int left, int top, int right, int bottom) override
+    void DrawCell(int x, int y, Colour colour)
     {
-        ++rectangles;
-        for (int px = left; px < right; ++px) {
-            for (int py = top; py < bottom; ++py) {
-                const bool outline = px == left || px == right - 1 || py == top || py == bottom - 1;
-                At(px, py) = outline ? pen : brush;
-            }
-        }
+        ++cells;
+        canvas.DrawCell(x, y, colour);
     }
 
-    Colour& At(int px, int py) { return pixels[static_cast<std::size_t>(py) * BoardPixels + static_cast<std::size_t>(px)]; }
+    [[nodiscard]] Colour At(int px, int py) const
+    {
+        const std::uint32_t pixel = pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(side) + static_cast<std::size_t>(px)];
+        return {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                static_cast<std::uint8_t>(pixel)};
+    }
 
-    std::vector<Colour> pixels;
-    Colour pen{}, brush{};
-    long rectangles = 0;
+    const int side;
+    std::vector<std::uint32_t> pixels;
+    long cells = 0;
+
+private:
+    RgbCanvas canvas;
 };

@@ -42,27 +42,41 @@ World ReferenceNextGeneration(const World& current, World next, std::int32_t tai
     return next;
 }
 
-class RuleTest : public ::testing::Test {
-protected:
-    void SetUp() override { ClearWorldState(); }
-};
-
-TEST_F(RuleTest, CornerCellSeesItsEightNeighboursAcrossTheEdges)
+TEST(RuleTest, CornerCellSeesItsEightNeighboursAcrossTheEdges)
 {
+    World world{};
     const std::pair<int, int> neighbours[] = {{99, 99}, {99, 0}, {99, 1}, {0, 99}, {0, 1}, {1, 99}, {1, 0}, {1, 1}};
     for (const auto& [x, y] : neighbours) {
-        CurrentWorld[x][y] = LiveValue();
-        EXPECT_EQ(CountLiveNeighbours(x == 99 ? 98 : 2, 50), 0) << "far cells see nothing";
+        world[x][y] = 51;
+        EXPECT_EQ(CountLiveNeighbours(world, x == 99 ? 98 : 2, 50, 51), 0) << "far cells see nothing";
     }
-    EXPECT_EQ(CountLiveNeighbours(0, 0), 8);
+    EXPECT_EQ(CountLiveNeighbours(world, 0, 0, 51), 8);
+    EXPECT_EQ(CountLiveNeighbours(world, 0, 0, 21), 0) << "live is the live value of the tail in force";
 
-    CurrentWorld[0][0] = LiveValue();  // the cell itself never counts
-    CurrentWorld[99][99] = TailLength; // a fading cell is not live
-    CurrentWorld[99][0] = LiveValue() + 1;
-    EXPECT_EQ(CountLiveNeighbours(0, 0), 6);
+    world[0][0] = 51;  // the cell itself never counts
+    world[99][99] = 50; // a fading cell is not live
+    world[99][0] = 52;
+    EXPECT_EQ(CountLiveNeighbours(world, 0, 0, 51), 6);
 }
 
-TEST_F(RuleTest, GlidersCrossEveryEdgeOfTheTorus)
+TEST(RuleTest, BoardWrappersWorkOnTheProcessWideWorlds)
+{
+    ClearWorldState(20);
+    for (const int y : {40, 41, 42}) {
+        CurrentWorld[50][y] = NextWorld[50][y] = 21;
+    }
+    EXPECT_EQ(CountLiveNeighbours(50, 41), 2);
+    EXPECT_EQ(CountLiveNeighbours(49, 41), 3);
+    ComputeNextGeneration();
+    EXPECT_EQ(NextWorld[50][40], 20) << "dies at the tail in force";
+    EXPECT_EQ(NextWorld[49][41], 21);
+    EXPECT_EQ(CurrentWorld[49][41], 0) << "the commit has not happened yet";
+    CommitNextGeneration();
+    EXPECT_EQ(CurrentWorld, NextWorld);
+    ClearWorldState();
+}
+
+TEST(RuleTest, GlidersCrossEveryEdgeOfTheTorus)
 {
     struct Case {
         const char* name;
@@ -78,29 +92,29 @@ TEST_F(RuleTest, GlidersCrossEveryEdgeOfTheTorus)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearWorldState();
-        SetLive(PictureCells(c.picture, c.left, c.top));
-        ExpectTravels(c.picture, c.left, c.top, c.dx, c.dy, 6);
+        TestBoard board;
+        board.SetLive(PictureCells(c.picture, c.left, c.top));
+        ExpectTravels(board, c.picture, c.left, c.top, c.dx, c.dy, 6);
     }
 }
 
-TEST_F(RuleTest, BlinkerOuterCellsAlternateBetweenLiveAndFreshlyDead)
+TEST(RuleTest, BlinkerOuterCellsAlternateBetweenLiveAndFreshlyDead)
 {
-    for (const int y : {40, 41, 42}) {
-        CurrentWorld[50][y] = NextWorld[50][y] = 51;
-    }
+    TestBoard board;
+    board.SetLive({{50, 40}, {50, 41}, {50, 42}});
     for (int generation = 1; generation <= 4; ++generation) {
-        Generations(1);
+        board.Step();
         const bool vertical = generation % 2 == 0;
-        EXPECT_EQ(CurrentWorld[50][41], 51);
-        EXPECT_EQ(CurrentWorld[50][40], vertical ? 51 : 50);
-        EXPECT_EQ(CurrentWorld[50][42], vertical ? 51 : 50);
-        EXPECT_EQ(CurrentWorld[49][41], vertical ? 50 : 51);
-        EXPECT_EQ(CurrentWorld[51][41], vertical ? 50 : 51);
+        const World& w = board.current;
+        EXPECT_EQ(w[50][41], 51);
+        EXPECT_EQ(w[50][40], vertical ? 51 : 50);
+        EXPECT_EQ(w[50][42], vertical ? 51 : 50);
+        EXPECT_EQ(w[49][41], vertical ? 50 : 51);
+        EXPECT_EQ(w[51][41], vertical ? 50 : 51);
     }
 }
 
-TEST_F(RuleTest, SingleCellsCountDownTheirTail)
+TEST(RuleTest, SingleCellsCountDownTheirTail)
 {
     struct Case {
         const char* name;
@@ -123,50 +137,49 @@ TEST_F(RuleTest, SingleCellsCountDownTheirTail)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearWorldState(c.tail);
-        CurrentWorld[10][20] = c.current;
-        NextWorld[10][20] = c.next;
-        ComputeNextGeneration();
-        EXPECT_EQ(NextWorld[10][20], c.expected);
-        CommitNextGeneration();
-        EXPECT_EQ(CurrentWorld[10][20], c.expected);
+        TestBoard board;
+        board.tail = c.tail;
+        board.current[10][20] = c.current;
+        board.next[10][20] = c.next;
+        board.Step();
+        EXPECT_EQ(board.current[10][20], c.expected);
     }
 }
 
-TEST_F(RuleTest, BirthNeedsExactlyThreeLiveNeighboursWhateverTheCellHeld)
+TEST(RuleTest, BirthNeedsExactlyThreeLiveNeighboursWhateverTheCellHeld)
 {
     const CellValue startValues[] = {0, 1, 25, 50, -3, INT_MIN};
     for (const CellValue start : startValues) {
         for (int neighbours = 0; neighbours <= 8; ++neighbours) {
-            ClearWorldState();
-            CurrentWorld[50][50] = NextWorld[50][50] = start;
+            World current{}, next{};
+            current[50][50] = next[50][50] = start;
             const std::pair<int, int> around[] = {{49, 49}, {50, 49}, {51, 49}, {49, 50}, {51, 50}, {49, 51}, {50, 51}, {51, 51}};
             for (int i = 0; i < neighbours; ++i) {
-                CurrentWorld[around[i].first][around[i].second] = 51;
+                current[around[i].first][around[i].second] = 51;
             }
-            ComputeNextGeneration();
+            ComputeNextGeneration(current, next, 50);
             const CellValue faded = start > 0 ? start - 1 : 0;
-            EXPECT_EQ(NextWorld[50][50], neighbours == 3 ? 51 : faded)
+            EXPECT_EQ(next[50][50], neighbours == 3 ? 51 : faded)
                 << "start " << start << ", " << neighbours << " neighbours";
         }
     }
 }
 
-TEST_F(RuleTest, LiveCellSurvivesWithTwoOrThree)
+TEST(RuleTest, LiveCellSurvivesWithTwoOrThree)
 {
     for (int neighbours = 0; neighbours <= 8; ++neighbours) {
-        ClearWorldState();
-        CurrentWorld[0][0] = NextWorld[0][0] = 51;
+        World current{}, next{};
+        current[0][0] = next[0][0] = 51;
         const std::pair<int, int> around[] = {{99, 99}, {0, 99}, {1, 99}, {99, 0}, {1, 0}, {99, 1}, {0, 1}, {1, 1}};
         for (int i = 0; i < neighbours; ++i) {
-            CurrentWorld[around[i].first][around[i].second] = 51;
+            current[around[i].first][around[i].second] = 51;
         }
-        ComputeNextGeneration();
-        EXPECT_EQ(NextWorld[0][0], neighbours == 2 || neighbours == 3 ? 51 : 50) << neighbours;
+        ComputeNextGeneration(current, next, 50);
+        EXPECT_EQ(next[0][0], neighbours == 2 || neighbours == 3 ? 51 : 50) << neighbours;
     }
 }
 
-TEST_F(RuleTest, EveryKernelAgreesWithTheReferenceOnRandomWorlds)
+TEST(RuleTest, EveryKernelAgreesWithTheReferenceOnRandomWorlds)
 {
     using Kernel = void (*)(const World&, World&, CellValue, CellValue);
     struct Case {
@@ -175,7 +188,9 @@ TEST_F(RuleTest, EveryKernelAgreesWithTheReferenceOnRandomWorlds)
         bool available;
     };
     const Case kernels[] = {
-        {"ComputeNextGeneration", [](const World&, World&, CellValue, CellValue) { ComputeNextGeneration(); }, true},
+        {"ComputeNextGeneration",
+         [](const World& current, World& next, CellValue, CellValue tail) { ComputeNextGeneration(current, next, tail); },
+         true},
         {"portable", RuleKernels::Portable, true},
         {"AVX-512", RuleKernels::Avx512, RuleKernels::Avx512Available()},
     };
@@ -188,7 +203,7 @@ TEST_F(RuleTest, EveryKernelAgreesWithTheReferenceOnRandomWorlds)
         for (const std::int32_t tail : {0, 1, 7, 50, 99, 100}) {
             for (int trial = 0; trial < 30; ++trial) {
                 SCOPED_TRACE(testing::Message() << k.name << ", tail " << tail << ", trial " << trial);
-                ClearWorldState(tail);
+                World current{}, next{};
                 const CellValue live = tail + 1;
                 // Dense live cells keep every neighbour count in play; the
                 // rest spreads over fading, out-of-range and extreme values.
@@ -208,19 +223,19 @@ TEST_F(RuleTest, EveryKernelAgreesWithTheReferenceOnRandomWorlds)
                 };
                 for (int x = 0; x < WorldSize; ++x) {
                     for (int y = 0; y < WorldSize; ++y) {
-                        CurrentWorld[x][y] = draw();
-                        NextWorld[x][y] = trial % 3 == 0 ? CurrentWorld[x][y] : draw();
+                        current[x][y] = draw();
+                        next[x][y] = trial % 3 == 0 ? current[x][y] : draw();
                     }
                 }
-                const World expected = ReferenceNextGeneration(CurrentWorld, NextWorld, tail);
-                const World current = CurrentWorld;
+                const World expected = ReferenceNextGeneration(current, next, tail);
+                const World before = current;
 
-                k.kernel(CurrentWorld, NextWorld, live, tail);
+                k.kernel(current, next, live, tail);
 
-                ASSERT_EQ(CurrentWorld, current) << "the rule only reads CurrentWorld";
+                ASSERT_EQ(current, before) << "the rule only reads the current world";
                 for (int x = 0; x < WorldSize; ++x) {
                     for (int y = 0; y < WorldSize; ++y) {
-                        ASSERT_EQ(NextWorld[x][y], expected[x][y]) << "cell " << x << "," << y;
+                        ASSERT_EQ(next[x][y], expected[x][y]) << "cell " << x << "," << y;
                     }
                 }
             }

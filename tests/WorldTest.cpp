@@ -103,33 +103,72 @@ TEST_F(WorldTest, RememberBeginningCopiesCurrentWorld)
     EXPECT_EQ(BeginningWorld, CurrentWorld);
 }
 
-TEST_F(WorldTest, TailChangeKeepsOnlyLiveCellsInAllThreeWorlds)
+TEST(WorldOperationsTest, TailChangeKeepsOnlyLiveCellsInAllThreeWorlds)
 {
     struct Case {
         std::int32_t from, to;
     };
     for (const Case change : {Case{50, 20}, Case{50, 50}, Case{0, 100}, Case{100, 0}, Case{7, 8}}) {
         SCOPED_TRACE(testing::Message() << change.from << " -> " << change.to);
-        ClearWorldState(change.from);
-        FillWithEveryKindOfValue(CurrentWorld, change.from);
-        FillWithEveryKindOfValue(NextWorld, change.to);         // differs from CurrentWorld
-        BeginningWorld.fill({});
-        BeginningWorld[0].fill(change.from + 1);                // replaced regardless
-        const World before = CurrentWorld;
+        World current{}, next{}, beginning{};
+        FillWithEveryKindOfValue(current, change.from);
+        FillWithEveryKindOfValue(next, change.to);              // differs from current
+        beginning[0].fill(change.from + 1);                     // replaced regardless
+        const World before = current;
 
-        ChangeTailLength(change.to);
+        ChangeTailLength(current, next, beginning, change.from, change.to);
 
-        EXPECT_EQ(TailLength, change.to);
-        EXPECT_EQ(PreviousTailLength, change.to);
         for (int x = 0; x < WorldSize; ++x) {
             for (int y = 0; y < WorldSize; ++y) {
                 const CellValue expected = before[x][y] == change.from + 1 ? change.to + 1 : 0;
-                ASSERT_EQ(CurrentWorld[x][y], expected) << x << "," << y << " was " << before[x][y];
-                ASSERT_EQ(NextWorld[x][y], expected) << x << "," << y;
-                ASSERT_EQ(BeginningWorld[x][y], expected) << x << "," << y;
+                ASSERT_EQ(current[x][y], expected) << x << "," << y << " was " << before[x][y];
+                ASSERT_EQ(next[x][y], expected) << x << "," << y;
+                ASSERT_EQ(beginning[x][y], expected) << x << "," << y;
             }
         }
     }
+}
+
+TEST(WorldOperationsTest, FillRandomDrawsOneCoinPerCellFromTheGivenStream)
+{
+    std::mt19937_64 first(99), second(99);
+    World a{}, b{};
+    FillRandom(a, 21, first);
+    FillRandom(b, 21, second);
+    EXPECT_EQ(a, b) << "the same stream gives the same board";
+    int live = 0;
+    for (const auto& column : a) {
+        for (const CellValue cell : column) {
+            ASSERT_TRUE(cell == 0 || cell == 21) << cell;
+            live += cell == 21 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(live, 4500);
+    EXPECT_LT(live, 5500);
+    FillRandom(b, 21, second);
+    EXPECT_NE(a, b) << "the stream moves on";
+
+    // The board's Random reset draws the same coins from its own stream.
+    ClearWorldState(20);
+    SeedRandom(99);
+    ResetWorld(ResetKind::Random);
+    EXPECT_EQ(CurrentWorld, a);
+    ClearWorldState();
+}
+
+TEST_F(WorldTest, BoardTailChangeMovesTheTailLengths)
+{
+    CurrentWorld[1][1] = 51;
+    CurrentWorld[2][2] = 30;
+    ChangeTailLength(20);
+    EXPECT_EQ(TailLength, 20);
+    EXPECT_EQ(PreviousTailLength, 20);
+    EXPECT_EQ(CurrentWorld[1][1], 21);
+    EXPECT_EQ(CurrentWorld[2][2], 0);
+    EXPECT_EQ(BeginningWorld, CurrentWorld);
+    EXPECT_EQ(NextWorld, CurrentWorld);
+    ChangeTailLength(20);
+    EXPECT_EQ(CurrentWorld[1][1], 21) << "live under the length now in force";
 }
 
 TEST_F(WorldTest, BeginningResetAfterTailChangeBringsBackTheLiveCellsAtTheChange)

@@ -4,17 +4,6 @@
 #include <QPainter>
 #include <QtMath>
 
-#include <algorithm>
-
-namespace {
-
-QRgb ToRgb(Colour colour)
-{
-    return qRgb(colour.Red, colour.Green, colour.Blue);
-}
-
-} // namespace
-
 TPaintBox::TPaintBox(QWidget* parent)
     : QWidget(parent), picture(BoardPixels, BoardPixels, QImage::Format_RGB32)
 {
@@ -23,49 +12,18 @@ TPaintBox::TPaintBox(QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void TPaintBox::SetPenColour(Colour colour)
+TPaintBox::Surface TPaintBox::Canvas()
 {
-    pen = ToRgb(colour);
-}
-
-void TPaintBox::SetBrushColour(Colour colour)
-{
-    brush = ToRgb(colour);
-}
-
-void TPaintBox::DrawRectangle(int left, int top, int right, int bottom)
-{
-    const int x0 = std::max(left, 0);
-    const int y0 = std::max(top, 0);
-    const int x1 = std::min(right, picture.width());
-    const int y1 = std::min(bottom, picture.height());
-    if (x0 >= x1 || y0 >= y1) {
-        return;
-    }
-    // One look-up of the pixels per rectangle: this runs for every changed
-    // cell of every generation.
-    uchar* const bits = picture.bits();
-    const qsizetype stride = picture.bytesPerLine();
-    for (int py = y0; py < y1; ++py) {
-        auto* line = reinterpret_cast<QRgb*>(bits + py * stride);
-        const bool edgeRow = py == top || py == bottom - 1;
-        for (int px = x0; px < x1; ++px) {
-            line[px] = edgeRow || px == left || px == right - 1 ? pen : brush;
-        }
-    }
-    for (int row = y0 / TileSize; row <= (y1 - 1) / TileSize; ++row) {
-        for (int column = x0 / TileSize; column <= (x1 - 1) / TileSize; ++column) {
-            drawn[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = true;
-        }
-    }
-    anyDrawn = true;
+    // bits() makes the picture this widget's own if a copy of it shares the
+    // pixels, so painting never shows through in a copy.
+    static_assert(sizeof(QRgb) == sizeof(std::uint32_t));
+    auto* pixels = reinterpret_cast<std::uint32_t*>(picture.bits());
+    return Surface(RgbCanvas(pixels, picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))), drawn,
+                   liveMarks);
 }
 
 void TPaintBox::Present()
 {
-    if (!anyDrawn) {
-        return;
-    }
     // Runs of drawn tiles, row by row, top to bottom and left to right: the
     // banded form QRegion takes as it is, without merging rectangles.
     std::array<QRect, Tiles * Tiles> runs;
@@ -86,10 +44,12 @@ void TPaintBox::Present()
                 QRect(first * TileSize, row * TileSize, (column - first) * TileSize, TileSize);
         }
     }
+    if (count == 0) {
+        return;
+    }
     QRegion region;
     region.setRects(runs.data(), count);
     update(region);
-    anyDrawn = false;
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event)

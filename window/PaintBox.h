@@ -1,34 +1,80 @@
-// TPaintBox: the board on screen. It implements the painter's surface over a
-// 500 x 500 picture in exact RGB colours and shows that picture.
+// TPaintBox: the board on screen, a 500 x 500 picture in exact RGB colours.
 //
-// Drawing lands in the picture at once. What was drawn reaches the screen at
-// the next Present(), as one update per generation, not one per cell: the
-// board is cut into 25 x 25 pixel tiles, a drawing marks the tiles it touches,
-// and the update covers just those tiles, so a settled board with a few
-// blinkers repaints a few tiles, not the whole board. The widget is opaque,
-// so updating it never repaints the form beneath it, and a cell that nobody
-// draws keeps its pixels.
+// The painter draws into the picture through Surface(): squares land in the
+// picture's pixels at once, with no call per pixel. What was drawn reaches the
+// screen at the next Present(), as one update per generation, not one per
+// cell: the board is cut into 25 x 25 pixel tiles, a drawing marks the tiles
+// it touches, and the update covers just those tiles, so a settled board
+// with a few blinkers repaints a few tiles, not the whole board. The widget is
+// opaque, so updating it never repaints the form beneath it, and a cell that
+// nobody draws keeps its pixels.
 #pragma once
 
 #include "BoardPainter.h"
+#include "PixelCanvas.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <array>
 
-class TPaintBox final : public QWidget, public PaintSurface {
+class TPaintBox final : public QWidget {
     Q_OBJECT
 
+    static constexpr int TileSize = 25;
+    static constexpr int Tiles = BoardPixels / TileSize;
+    static constexpr int CellsPerTile = TileSize / CellSize;
+    // Tiles hold whole cells and cover the board exactly, so marking a cell's
+    // tile marks every pixel it drew.
+    static_assert(TileSize % CellSize == 0 && BoardPixels % TileSize == 0);
+
+    // Tiles drawn on since the last Present(), row by row.
+    using TileFlags = std::array<std::array<bool, Tiles>, Tiles>;
+
 public:
+    // The darker centre pixel that tells a live cell from one that has just
+    // died, both white on the ramp, while live-cell marks are shown.
+    static constexpr QRgb LiveMark = 0xFF808080U;
+
+    // The painter's surface over the picture. Get a fresh one for every
+    // painting: it holds the picture's pixels as they are when it is made.
+    class Surface {
+    public:
+        void DrawCell(int x, int y, Colour colour) noexcept
+        {
+            pixels.DrawCell(x, y, colour);
+            tiles[static_cast<std::size_t>(y / CellsPerTile)][static_cast<std::size_t>(x / CellsPerTile)] = true;
+        }
+
+        void MarkLive(int x, int y) noexcept
+        {
+            if (marks) {
+                pixels.CentreOf(x, y) = LiveMark;
+            }
+        }
+
+    private:
+        friend class TPaintBox;
+        Surface(RgbCanvas canvas, TileFlags& drawn, bool showMarks) noexcept
+            : pixels(canvas), tiles(drawn), marks(showMarks)
+        {
+        }
+
+        RgbCanvas pixels;
+        TileFlags& tiles;
+        bool marks;
+    };
+
     explicit TPaintBox(QWidget* parent);
 
-    void SetPenColour(Colour colour) override;
-    void SetBrushColour(Colour colour) override;
-    void DrawRectangle(int left, int top, int right, int bottom) override;
+    [[nodiscard]] Surface Canvas();
 
     // Schedules one repaint of what was drawn since the last call.
     void Present();
+
+    // Whether live cells carry a mark from the next painting on.
+    void SetLiveMarks(bool shown) noexcept { liveMarks = shown; }
+    [[nodiscard]] bool LiveMarks() const noexcept { return liveMarks; }
 
     [[nodiscard]] const QImage& Picture() const noexcept { return picture; }
     [[nodiscard]] QImage& Picture() noexcept { return picture; }
@@ -43,12 +89,6 @@ protected:
 
 private:
     QImage picture;
-    QRgb pen = 0;
-    QRgb brush = 0;
-    static constexpr int TileSize = 25;
-    static constexpr int Tiles = BoardPixels / TileSize;
-
-    // Tiles drawn on since the last Present(), row by row.
-    std::array<std::array<bool, Tiles>, Tiles> drawn{};
-    bool anyDrawn = false;
+    TileFlags drawn{};
+    bool liveMarks = false;
 };

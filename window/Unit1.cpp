@@ -249,7 +249,8 @@ void TForm1::Reset(ResetKind kind)
 
 void TForm1::RepaintBoard()
 {
-    PaintWorld(*PaintBox1);
+    auto surface = PaintBox1->Canvas();
+    PaintWorld(surface);
     PaintBox1->Present();
 }
 
@@ -265,7 +266,8 @@ void TForm1::StepOnce()
     // Wraps like the 32-bit counter it is, after about two billion steps.
     Generation = static_cast<std::int32_t>(static_cast<std::uint32_t>(Generation) + 1U);
     ComputeNextGeneration();
-    PaintChanges(*PaintBox1);
+    auto surface = PaintBox1->Canvas();
+    PaintChanges(surface);
     PaintBox1->Present();
     CommitNextGeneration();
     ShowGeneration();

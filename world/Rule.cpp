@@ -1,15 +1,15 @@
 // The generation rule: B3/S23 on the torus, extended by the tail.
 //
-// For a cell whose CurrentWorld value is v (L = LiveValue):
-//   v <  L  born with exactly three live neighbours, otherwise NextWorld's own
+// For a cell whose value in current is v (L = the live value):
+//   v <  L  born with exactly three live neighbours, otherwise next's own
 //           value counts down by one, never below 0;
-//   v == L  survives with two or three, otherwise starts to fade at TailLength;
-//   v >  L  (only from a file) NextWorld is left as it is.
-// The countdown works on NextWorld, not on v: after a mouse edit the two
-// differ, and the fade continues from the value the cell had at the last
-// commit.
+//   v == L  survives with two or three, otherwise starts to fade at the tail
+//           length;
+//   v >  L  (only from a file) next is left as it is.
+// The countdown works on next, not on v: after a mouse edit the two differ,
+// and the fade continues from the value the cell had at the last commit.
 //
-// Every generation recounts every cell from CurrentWorld. To make that cheap,
+// Every generation recounts every cell from current. To make that cheap,
 // the count is done as sums of three-cell column strips (the cell itself
 // included), and the rule as branch-free selects, so that the compiler turns
 // both loops into vector code; on x86-64 each loop is also built for AVX2 and
@@ -19,9 +19,14 @@
 #include "RuleKernels.h"
 #include "World.h"
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Function multiversioning where the compiler has it (GCC; Clang from 14 on
+// x86-64); a plain build elsewhere.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
 #define TINTWHEEL_VECTOR_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
-#else
+#endif
+#endif
+#ifndef TINTWHEEL_VECTOR_CLONES
 #define TINTWHEEL_VECTOR_CLONES
 #endif
 
@@ -32,13 +37,11 @@ namespace {
 // column, so that the horizontal sum wraps around the torus without a branch.
 using StripSums = std::array<std::array<std::int32_t, WorldSize>, WorldSize + 2>;
 
-StripSums Strips;
-
 // Runs body(y) for y in [from, to) as a loop of whole vectors and a short
 // tail of four: a column of 100 is 6 x 16 + 4 (or 12 x 8 + 4), so the compiler
 // needs no scalar remainder loop.
 template <typename Body>
-[[gnu::always_inline]] inline void ForRows(int from, int to, Body body)
+[[gnu::always_inline]] inline void ForRows(int from, int to, Body body) noexcept
 {
     const int split = to - 4;
     for (int y = from; y < split; ++y) {
@@ -50,7 +53,7 @@ template <typename Body>
 }
 
 TINTWHEEL_VECTOR_CLONES
-void SumStrips(const World& current, CellValue live, StripSums& strips)
+void SumStrips(const World& current, CellValue live, StripSums& strips) noexcept
 {
     constexpr int Last = WorldSize - 1;
     for (int x = 0; x < WorldSize; ++x) {
@@ -68,7 +71,7 @@ void SumStrips(const World& current, CellValue live, StripSums& strips)
 
 TINTWHEEL_VECTOR_CLONES
 void ApplyRule(const World& current, World& next, const StripSums& strips, CellValue live,
-               CellValue tail)
+               CellValue tail) noexcept
 {
     for (int x = 0; x < WorldSize; ++x) {
         const auto& left = strips[x];
@@ -94,13 +97,12 @@ void ApplyRule(const World& current, World& next, const StripSums& strips, CellV
 
 } // namespace
 
-int CountLiveNeighbours(int x, int y)
+int CountLiveNeighbours(const World& world, int x, int y, CellValue live) noexcept
 {
-    const CellValue live = LiveValue();
     int count = 0;
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
-            if ((dx != 0 || dy != 0) && CurrentWorld[WrapIndex(x + dx)][WrapIndex(y + dy)] == live) {
+            if ((dx != 0 || dy != 0) && world[WrapIndex(x + dx)][WrapIndex(y + dy)] == live) {
                 ++count;
             }
         }
@@ -108,23 +110,20 @@ int CountLiveNeighbours(int x, int y)
     return count;
 }
 
-void RuleKernels::Portable(const World& current, World& next, CellValue live, CellValue tail)
+void RuleKernels::Portable(const World& current, World& next, CellValue live, CellValue tail) noexcept
 {
-    SumStrips(current, live, Strips);
-    ApplyRule(current, next, Strips, live, tail);
+    // 40 KB of scratch on the caller's stack: nothing outlives the call.
+    StripSums strips;
+    SumStrips(current, live, strips);
+    ApplyRule(current, next, strips, live, tail);
 }
 
-void ComputeNextGeneration()
+void ComputeNextGeneration(const World& current, World& next, std::int32_t tailLength) noexcept
 {
     static const bool wide = RuleKernels::Avx512Available();
     if (wide) {
-        RuleKernels::Avx512(CurrentWorld, NextWorld, LiveValue(), TailLength);
+        RuleKernels::Avx512(current, next, LiveValueFor(tailLength), tailLength);
     } else {
-        RuleKernels::Portable(CurrentWorld, NextWorld, LiveValue(), TailLength);
+        RuleKernels::Portable(current, next, LiveValueFor(tailLength), tailLength);
     }
-}
-
-void CommitNextGeneration()
-{
-    CurrentWorld = NextWorld;
 }

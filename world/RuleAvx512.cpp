@@ -15,6 +15,9 @@ namespace {
 
 constexpr int Vectors = 7;          // 6 x 16 + 4 cells
 constexpr __mmask16 LastLanes = 0xF;
+// The layout above, and the spare lane 4 of the last vector that holds the
+// wrapped-around row 0, fit a column of exactly 100 cells.
+static_assert(WorldSize == 16 * (Vectors - 1) + 4, "a column must be six whole vectors and four cells");
 using ColumnStrips = __m512i[Vectors];
 
 [[gnu::target("avx512f")]] __mmask16 LanesOf(int vector) noexcept
@@ -23,7 +26,7 @@ using ColumnStrips = __m512i[Vectors];
 }
 
 // Live neighbours in the strip y - 1 .. y + 1 of every cell of a column.
-[[gnu::target("avx512f")]] void SumStrips(const CellValue* column, CellValue live, ColumnStrips& strips)
+[[gnu::target("avx512f")]] void SumStrips(const CellValue* column, CellValue live, ColumnStrips& strips) noexcept
 {
     const __m512i liveValue = _mm512_set1_epi32(live);
     const __m512i one = _mm512_set1_epi32(1);
@@ -55,7 +58,7 @@ bool RuleKernels::Avx512Available() noexcept
     return __builtin_cpu_supports("avx512f") != 0;
 }
 
-[[gnu::target("avx512f")]] void RuleKernels::Avx512(const World& current, World& next, CellValue live, CellValue tail)
+[[gnu::target("avx512f")]] void RuleKernels::Avx512(const World& current, World& next, CellValue live, CellValue tail) noexcept
 {
     const __m512i liveValue = _mm512_set1_epi32(live);
     const __m512i tailValue = _mm512_set1_epi32(tail);
@@ -111,7 +114,7 @@ bool RuleKernels::Avx512Available() noexcept
     return false;
 }
 
-void RuleKernels::Avx512(const World& current, World& next, CellValue live, CellValue tail)
+void RuleKernels::Avx512(const World& current, World& next, CellValue live, CellValue tail) noexcept
 {
     Portable(current, next, live, tail);
 }

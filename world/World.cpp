@@ -1,14 +1,13 @@
 #include "World.h"
 
 #include <chrono>
-#include <random>
 
 World CurrentWorld{}, NextWorld{}, BeginningWorld{};
 std::int32_t TailLength = 50, PreviousTailLength = 50, Generation = 0;
 
 namespace {
 
-std::mt19937_64& RandomGenerator()
+std::mt19937_64& BoardRandom()
 {
     static std::mt19937_64 generator;
     return generator;
@@ -16,33 +15,53 @@ std::mt19937_64& RandomGenerator()
 
 } // namespace
 
+void FillRandom(World& world, CellValue live, std::mt19937_64& random)
+{
+    std::uniform_int_distribution<int> coin(0, 1);
+    for (auto& column : world) {
+        for (CellValue& cell : column) {
+            cell = coin(random) == 1 ? live : 0;
+        }
+    }
+}
+
+void ChangeTailLength(World& current, World& next, World& beginning, std::int32_t previousLength,
+                      std::int32_t newLength) noexcept
+{
+    const CellValue oldLive = LiveValueFor(previousLength);
+    const CellValue live = LiveValueFor(newLength);
+    for (int x = 0; x < WorldSize; ++x) {
+        for (int y = 0; y < WorldSize; ++y) {
+            // current decides for all three grids, so the beginning world
+            // becomes the current live cells.
+            const CellValue value = current[x][y] == oldLive ? live : 0;
+            current[x][y] = value;
+            next[x][y] = value;
+            beginning[x][y] = value;
+        }
+    }
+}
+
 CellValue LiveValue() noexcept
 {
-    return TailLength + 1;
+    return LiveValueFor(TailLength);
 }
 
 void ResetWorld(ResetKind kind)
 {
     Generation = 0;
-    const CellValue live = LiveValue();
-    std::uniform_int_distribution<int> coin(0, 1);
-    for (int x = 0; x < WorldSize; ++x) {
-        for (int y = 0; y < WorldSize; ++y) {
-            CellValue value = 0;
-            switch (kind) {
-            case ResetKind::Dead:
-                break;
-            case ResetKind::Random:
-                value = coin(RandomGenerator()) == 1 ? live : 0;
-                break;
-            case ResetKind::Beginning:
-                value = BeginningWorld[x][y];
-                break;
-            }
-            CurrentWorld[x][y] = value;
-            NextWorld[x][y] = value;
-        }
+    switch (kind) {
+    case ResetKind::Dead:
+        CurrentWorld = World{};
+        break;
+    case ResetKind::Random:
+        FillRandom(CurrentWorld, LiveValue(), BoardRandom());
+        break;
+    case ResetKind::Beginning:
+        CurrentWorld = BeginningWorld;
+        break;
     }
+    NextWorld = CurrentWorld;
 }
 
 void RememberBeginning()
@@ -53,18 +72,7 @@ void RememberBeginning()
 void ChangeTailLength(std::int32_t newLength)
 {
     TailLength = newLength;
-    const CellValue oldLive = PreviousTailLength + 1;
-    const CellValue live = LiveValue();
-    for (int x = 0; x < WorldSize; ++x) {
-        for (int y = 0; y < WorldSize; ++y) {
-            // CurrentWorld decides for all three grids, so the beginning world
-            // becomes the current live cells.
-            const CellValue value = CurrentWorld[x][y] == oldLive ? live : 0;
-            CurrentWorld[x][y] = value;
-            NextWorld[x][y] = value;
-            BeginningWorld[x][y] = value;
-        }
-    }
+    ChangeTailLength(CurrentWorld, NextWorld, BeginningWorld, PreviousTailLength, newLength);
     PreviousTailLength = TailLength;
 }
 
@@ -76,10 +84,25 @@ void RandomizeOnce()
     const auto s = static_cast<std::uint64_t>(steady);
     std::seed_seq seed{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(w >> 32),
                        static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(s >> 32)};
-    RandomGenerator().seed(seed);
+    BoardRandom().seed(seed);
 }
 
 void SeedRandom(std::uint64_t seed)
 {
-    RandomGenerator().seed(seed);
+    BoardRandom().seed(seed);
+}
+
+int CountLiveNeighbours(int x, int y)
+{
+    return CountLiveNeighbours(CurrentWorld, x, y, LiveValue());
+}
+
+void ComputeNextGeneration()
+{
+    ComputeNextGeneration(CurrentWorld, NextWorld, TailLength);
+}
+
+void CommitNextGeneration()
+{
+    CurrentWorld = NextWorld;
 }

@@ -1,16 +1,22 @@
-// The world: three 100 x 100 grids on a torus and the numbers that give
-// their cell values meaning. One instance of everything, for the whole
-// process; the window's handlers and the generation rule share it on the one
-// user-interface thread.
+// The world: 100 x 100 grids on a torus and the numbers that give their cell
+// values meaning.
 //
-// A cell value is 0 (dead), LiveValue() (live) or 1 .. TailLength (a dead
+// A cell value is 0 (dead), LiveValueFor(tail) (live) or 1 .. tail (a dead
 // cell still fading, counting down one per generation). Any other value can
 // only come from a world file saved under another tail length; it is never
 // live, and the rule and the painter treat it as described next to them.
+//
+// Every operation here takes the worlds and the tail length it works on, so
+// that any world can be stepped, edited or painted: the board, a test's own
+// grids, the frames of an exported animation. The program's one board is the
+// process-wide state below, shared by the window's handlers on the one
+// user-interface thread; the functions without world arguments are thin
+// wrappers that apply the operations to it.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <random>
 
 inline constexpr int WorldSize = 100;
 
@@ -19,6 +25,37 @@ using CellValue = std::int32_t;
 // Addressed [x][y]: x is the column from the left and the outer index in
 // every pass and in the world file, y the row from the top.
 using World = std::array<std::array<CellValue, WorldSize>, WorldSize>;
+
+// Live is one above the longest fade.
+[[nodiscard]] constexpr CellValue LiveValueFor(std::int32_t tailLength) noexcept
+{
+    return tailLength + 1;
+}
+
+// Wraps a column or row index one step beyond the board back onto it.
+[[nodiscard]] constexpr int WrapIndex(int i) noexcept
+{
+    return i < 0 ? i + WorldSize : (i >= WorldSize ? i - WorldSize : i);
+}
+
+// ---------------------------------------------------------------- operations on any world
+
+// One fair coin per cell, x outer and y inner: live or 0.
+void FillRandom(World& world, CellValue live, std::mt19937_64& random);
+
+// Applies a new tail length to a board's three worlds. Cells of current live
+// under the old length become live under the new one in all three (so
+// beginning becomes the current live cells); every other cell of all three,
+// fading ones included, becomes 0.
+void ChangeTailLength(World& current, World& next, World& beginning, std::int32_t previousLength,
+                      std::int32_t newLength) noexcept;
+
+// The generation rule (Rule.cpp): B3/S23 on the torus, extended by the tail.
+// Writes next from current; reads current only.
+[[nodiscard]] int CountLiveNeighbours(const World& world, int x, int y, CellValue live) noexcept;
+void ComputeNextGeneration(const World& current, World& next, std::int32_t tailLength) noexcept;
+
+// ---------------------------------------------------------------- the board
 
 // CurrentWorld is what the board shows and the mouse edits. NextWorld is where
 // the rule writes; it equals CurrentWorld after every commit, reset and tail
@@ -31,12 +68,6 @@ extern std::int32_t TailLength, PreviousTailLength, Generation;
 
 [[nodiscard]] CellValue LiveValue() noexcept;
 
-// Wraps a column or row index one step beyond the board back onto it.
-[[nodiscard]] constexpr int WrapIndex(int i) noexcept
-{
-    return i < 0 ? i + WorldSize : (i >= WorldSize ? i - WorldSize : i);
-}
-
 enum class ResetKind { Dead, Random, Beginning };
 
 // Sets Generation to 0 and rewrites CurrentWorld and NextWorld alike:
@@ -47,17 +78,17 @@ void ResetWorld(ResetKind kind);
 // Copies CurrentWorld into BeginningWorld (a run starting at generation 0).
 void RememberBeginning();
 
-// Applies a new tail length. Cells live under the old length stay live in all
-// three worlds (BeginningWorld becomes the current live cells); every other
-// cell of all three worlds, fading ones included, becomes 0.
+// ChangeTailLength on the board, from PreviousTailLength; then the new length
+// is the previous one for the next change.
 void ChangeTailLength(std::int32_t newLength);
 
-// The one random generator behind the Random reset: seeded from the clock,
-// or from a fixed seed where a repeatable stream is wanted.
+// The one random generator behind the board's Random reset: seeded from the
+// clock, or from a fixed seed where a repeatable stream is wanted.
 void RandomizeOnce();
 void SeedRandom(std::uint64_t seed);
 
-// The generation rule (Rule.cpp): B3/S23 on the torus, extended by the tail.
+// The rule on the board: counts in CurrentWorld, writes NextWorld, and the
+// commit copies NextWorld into CurrentWorld.
 [[nodiscard]] int CountLiveNeighbours(int x, int y);
 void ComputeNextGeneration();
 void CommitNextGeneration();

@@ -35,7 +35,7 @@ bool PictureShowsCurrentWorld(const TPaintBox& box)
 {
     for (int x = 0; x < WorldSize; ++x) {
         for (int y = 0; y < WorldSize; ++y) {
-            const Colour colour = CellColour(CurrentWorld[x][y]);
+            const Colour colour = CellColour(CurrentWorld[x][y], TailLength);
             for (const auto& [px, py] : {std::pair{0, 0}, {2, 2}, {4, 4}}) {
                 if (box.Picture().pixel(x * CellSize + px, y * CellSize + py) !=
                     qRgb(colour.Red, colour.Green, colour.Blue)) {
@@ -546,7 +546,7 @@ private slots:
             const Creature& c = CreatureCatalogue[static_cast<std::size_t>(creature)];
             for (int i = 0; i < c.Width; ++i) {
                 for (int j = 0; j < c.Height; ++j) {
-                    expected[x + i][y + j] = IsLive(c, i, j) ? LiveValue() : 0;
+                    expected[x + i][y + j] = c.IsLive(i, j) ? LiveValue() : 0;
                 }
             }
         } else {

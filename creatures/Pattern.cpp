@@ -1,0 +1,101 @@
+#include "Pattern.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+Pattern Pattern::Dead(int width, int height, std::string name)
+{
+    Pattern pattern;
+    pattern.Name = std::move(name);
+    pattern.Width = std::max(width, 0);
+    pattern.Height = std::max(height, 0);
+    pattern.Cells.assign(static_cast<std::size_t>(pattern.Width) * static_cast<std::size_t>(pattern.Height), 0);
+    return pattern;
+}
+
+bool Pattern::IsLive(int i, int j) const noexcept
+{
+    if (i < 0 || i >= Width || j < 0 || j >= Height) {
+        return false;
+    }
+    const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(i);
+    return at < Cells.size() && Cells[at] != 0;
+}
+
+void Pattern::SetLive(int i, int j, bool live) noexcept
+{
+    if (i < 0 || i >= Width || j < 0 || j >= Height) {
+        return;
+    }
+    const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(i);
+    if (at < Cells.size()) {
+        Cells[at] = live ? 1 : 0;
+    }
+}
+
+int Pattern::LiveCells() const noexcept
+{
+    return static_cast<int>(std::count_if(Cells.begin(), Cells.end(), [](std::uint8_t cell) { return cell != 0; }));
+}
+
+bool ToggleCell(World& world, int x, int y, CellValue live) noexcept
+{
+    if (x < 0 || x >= WorldSize || y < 0 || y >= WorldSize) {
+        return false;
+    }
+    CellValue& cell = world[x][y];
+    cell = cell == live ? 0 : live;
+    return true;
+}
+
+namespace {
+
+// Where the smallest run of lines that holds every occupied one starts on
+// the torus, and how long it is: the run begins just after the longest
+// (cyclic) run of empty lines. {0, 0} when no line is occupied.
+std::pair<int, int> OccupiedSpan(const std::array<bool, WorldSize>& occupied)
+{
+    int longestGap = 0, gapEnd = 0;
+    for (int start = 0; start < WorldSize; ++start) {
+        if (occupied[static_cast<std::size_t>(start)]) {
+            continue;
+        }
+        int length = 0;
+        while (length < WorldSize && !occupied[static_cast<std::size_t>((start + length) % WorldSize)]) {
+            ++length;
+        }
+        if (length == WorldSize) {
+            return {0, 0};
+        }
+        if (length > longestGap) {
+            longestGap = length;
+            gapEnd = (start + length) % WorldSize;
+        }
+    }
+    return {gapEnd, WorldSize - longestGap};
+}
+
+} // namespace
+
+Pattern LiveCellsOf(const World& world, CellValue live)
+{
+    std::array<bool, WorldSize> columns{}, rows{};
+    for (int x = 0; x < WorldSize; ++x) {
+        for (int y = 0; y < WorldSize; ++y) {
+            if (world[x][y] == live) {
+                columns[static_cast<std::size_t>(x)] = true;
+                rows[static_cast<std::size_t>(y)] = true;
+            }
+        }
+    }
+    const auto [left, width] = OccupiedSpan(columns);
+    const auto [top, height] = OccupiedSpan(rows);
+    Pattern pattern = Pattern::Dead(width, height);
+    for (int i = 0; i < width; ++i) {
+        for (int j = 0; j < height; ++j) {
+            pattern.SetLive(i, j, world[(left + i) % WorldSize][(top + j) % WorldSize] == live);
+        }
+    }
+    return pattern;
+}

@@ -1,0 +1,77 @@
+// Two-state patterns and the two edits of a board: switching one cell and
+// stamping a pattern.
+//
+// A Pattern is any two-state picture that comes from outside the program (a
+// pattern file, the clipboard); the built-in creatures (Creatures.h) are
+// constant data of their own. Both stamp through StampPattern, with the same
+// rules: the whole rectangle is written, live where the pattern is live and 0
+// where it is dead; it never wraps around the edges; and nothing at all is
+// written where it does not fit whole.
+#pragma once
+
+#include "World.h"
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Pattern {
+    std::string Name; // may be empty
+    int Width = 0;    // cells along x
+    int Height = 0;   // cells along y
+    // Width x Height flags, row by row from the top: 1 live, 0 dead.
+    std::vector<std::uint8_t> Cells;
+
+    // An all-dead pattern of width x height cells (negative sizes count as 0).
+    [[nodiscard]] static Pattern Dead(int width, int height, std::string name = {});
+
+    // Column i from the left edge, row j from the top edge; false outside the
+    // pattern.
+    [[nodiscard]] bool IsLive(int i, int j) const noexcept;
+    // Ignored outside the pattern.
+    void SetLive(int i, int j, bool live = true) noexcept;
+    [[nodiscard]] int LiveCells() const noexcept;
+
+    friend bool operator==(const Pattern&, const Pattern&) = default;
+};
+
+// What StampPattern takes: a size and a live-or-dead answer for every cell.
+template <typename Shape>
+concept StampShape = requires(const Shape& shape, int i, int j) {
+    { shape.Width } -> std::convertible_to<int>;
+    { shape.Height } -> std::convertible_to<int>;
+    { shape.IsLive(i, j) } -> std::same_as<bool>;
+};
+
+static_assert(StampShape<Pattern>);
+
+// Writes the shape's whole rectangle with its top-left corner on (x, y).
+// Returns false and writes nothing when it does not fit whole.
+template <StampShape Shape>
+bool StampPattern(World& world, const Shape& shape, int x, int y, CellValue live) noexcept
+{
+    const int width = shape.Width;
+    const int height = shape.Height;
+    // x > WorldSize - width rather than x + width > WorldSize, so that no x
+    // can overflow.
+    if (x < 0 || y < 0 || width < 0 || height < 0 || width > WorldSize || height > WorldSize ||
+        x > WorldSize - width || y > WorldSize - height) {
+        return false;
+    }
+    for (int i = 0; i < width; ++i) {
+        for (int j = 0; j < height; ++j) {
+            world[x + i][y + j] = shape.IsLive(i, j) ? live : 0;
+        }
+    }
+    return true;
+}
+
+// Live becomes 0; anything else (dead, fading, a value from a file) becomes
+// live. Returns false and writes nothing for a cell off the board.
+bool ToggleCell(World& world, int x, int y, CellValue live) noexcept;
+
+// The cells of world that equal live, in the smallest box that holds them
+// on the torus: a pattern that lies across an edge comes out whole, as it
+// looks. An empty world gives a 0 x 0 pattern.
+[[nodiscard]] Pattern LiveCellsOf(const World& world, CellValue live);

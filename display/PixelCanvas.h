@@ -1,0 +1,56 @@
+// A painter's surface over a block of 32-bit pixels 0xFFRRGGBB, the layout of
+// Qt's RGB32 images, so the window's picture and an exported image are
+// painted by the same code with no toolkit in between. Every board pixel is
+// scale x scale pixels, so a cell is a sharp square at any scale.
+#pragma once
+
+#include "BoardPainter.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+[[nodiscard]] constexpr std::uint32_t RgbPixel(Colour colour) noexcept
+{
+    return 0xFF000000U | (std::uint32_t{colour.Red} << 16) | (std::uint32_t{colour.Green} << 8) | colour.Blue;
+}
+
+class RgbCanvas {
+public:
+    // pixels: the top-left pixel of a picture of BoardPixels * scale pixels
+    // square, with pixelsPerRow pixels from one row to the next.
+    RgbCanvas(std::uint32_t* pixels, std::ptrdiff_t pixelsPerRow, int scale = 1) noexcept
+        : origin(pixels), stride(pixelsPerRow), side(CellSize * scale)
+    {
+    }
+
+    void DrawCell(int x, int y, Colour colour) noexcept
+    {
+        const std::uint32_t pixel = RgbPixel(colour);
+        std::uint32_t* row = origin + static_cast<std::ptrdiff_t>(y) * side * stride + static_cast<std::ptrdiff_t>(x) * side;
+        if (side == CellSize) {
+            // The window's own scale, with a fixed count the compiler unrolls.
+            for (int j = 0; j < CellSize; ++j, row += stride) {
+                std::fill_n(row, CellSize, pixel);
+            }
+            return;
+        }
+        for (int j = 0; j < side; ++j, row += stride) {
+            std::fill_n(row, side, pixel);
+        }
+    }
+
+    // The pixel at the centre of a cell, for live-cell marks.
+    [[nodiscard]] std::uint32_t& CentreOf(int x, int y) noexcept
+    {
+        const std::ptrdiff_t middle = side / 2;
+        return origin[(static_cast<std::ptrdiff_t>(y) * side + middle) * stride + static_cast<std::ptrdiff_t>(x) * side + middle];
+    }
+
+    [[nodiscard]] int Scale() const noexcept { return side / CellSize; }
+
+private:
+    std::uint32_t* origin;
+    std::ptrdiff_t stride;
+    int side;
+};
