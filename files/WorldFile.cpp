@@ -1,12 +1,12 @@
 #include "WorldFile.h"
 
+#include "InputFile.h"
+
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <locale>
 #include <string>
 #include <string_view>
 
@@ -270,11 +270,8 @@ int ReadWorldValues(World& world, std::istream& in)
 
 int LoadWorldFile(World& world, const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return 0;
-    }
-    // A locale with digit grouping would read "1,000" as one number.
-    in.imbue(std::locale::classic());
-    return ReadWorldValues(world, in);
+    // The classic locale: one with digit grouping would read "1,000" as one
+    // number.
+    InputFile file(path);
+    return file.IsOpen() ? ReadWorldValues(world, file.Stream()) : 0;
 }

@@ -38,5 +38,6 @@
 int ReadWorldValues(World& world, std::istream& in);
 
 // ReadWorldValues on the file at path, in the classic "C" locale. A file that
-// cannot be opened changes nothing and gives 0.
+// cannot be opened, or a name that is not a regular file (a FIFO, a device,
+// a folder: see InputFile.h), changes nothing and gives 0, at once.
 int LoadWorldFile(World& world, const std::filesystem::path& path);

@@ -340,12 +340,25 @@ TEST_F(WorldFileTest, LineStructurePlaysNoPartAndTenThousandValuesAreTheMost)
 TEST_F(WorldFileTest, WhatCannotBeOpenedChangesNothing)
 {
     fs::create_directory(folder_ / "folder");
-    const fs::path paths[] = {folder_ / "missing.txt", folder_ / "missing" / "world.txt", folder_ / "folder", ""};
+    ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+    // A FIFO with no writer, a device and a folder are not read, and the
+    // pipe must not hold the reader: a child tries, under an alarm.
+    const fs::path paths[] = {folder_ / "missing.txt", folder_ / "missing" / "world.txt", folder_ / "folder", "",
+                              folder_ / "pipe", "/dev/zero"};
     for (const fs::path& path : paths) {
         SCOPED_TRACE(path);
-        World world = EveryKindOfValue();
-        EXPECT_EQ(LoadWorldFile(world, path), 0);
-        EXPECT_EQ(world, EveryKindOfValue());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(5);
+            World world = EveryKindOfValue();
+            const int taken = LoadWorldFile(world, path);
+            ::_exit(taken == 0 && world == EveryKindOfValue() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "the read blocked or crashed: status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "something was read";
     }
 }
 

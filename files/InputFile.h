@@ -1,0 +1,52 @@
+// Reading a file the user named, as a stream, without ever blocking on it.
+//
+// Only a regular file is read. The name is opened without blocking (a FIFO
+// with no writer would otherwise hold the thread until one appears) and then
+// what was opened is checked, so no one can swap the name for a pipe between
+// a check and the open. A FIFO, a socket, a device or a folder is refused
+// like a file that does not exist: nothing is read.
+#pragma once
+
+#include <filesystem>
+#include <istream>
+#include <streambuf>
+#include <string>
+#include <system_error>
+
+class InputFile {
+public:
+    explicit InputFile(const std::filesystem::path& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Why the file could not be opened; empty when it is open.
+    [[nodiscard]] const std::error_code& Error() const noexcept { return error; }
+    [[nodiscard]] bool IsOpen() const noexcept { return !error; }
+
+    // The file's bytes, in the classic "C" locale; at its end at once when
+    // the file is not open.
+    [[nodiscard]] std::istream& Stream() noexcept { return stream; }
+
+private:
+    class Buffer final : public std::streambuf {
+    public:
+        void Attach(int descriptor) noexcept { file = descriptor; }
+
+    protected:
+        int_type underflow() override;
+
+    private:
+        int file = -1;
+        char bytes[1 << 16];
+    };
+
+    int descriptor = -1;
+    std::error_code error;
+    Buffer buffer;
+    std::istream stream;
+};
+
+// Reads what is left of in, up to limit bytes, into text. False when the
+// stream holds more than limit bytes (text then holds the first limit).
+bool ReadRest(std::istream& in, std::string& text, std::size_t limit);
