@@ -3,10 +3,10 @@
 tintwheel_install_deps() {
     local packages=(
         cmake g++ make pkg-config
-        qt6-base-dev libxcb1-dev
+        qt6-base-dev libxcb1-dev libgif-dev
         libgtest-dev libbenchmark-dev
-        clang libclang-rt-14-dev
-        xvfb xauth xdotool x11-utils
+        clang libclang-rt-dev
+        xvfb xauth xdotool xclip x11-utils
         desktop-file-utils appstream dpkg-dev file
     )
     local missing=()
