@@ -283,14 +283,14 @@ void TForm1::RunUntilStopped()
     if (Generation == 0) {
         RememberBeginning();
     }
-    ++runDepth;
+    running = true;
     while (!StopRequested) {
         StepOnce();
         // Stop, Step, the sliders, resets, files and mouse edits all run here,
         // between two steps.
         QCoreApplication::processEvents();
     }
-    --runDepth;
+    running = false;
 }
 
 void TForm1::ButtonRunClick()
@@ -300,10 +300,21 @@ void TForm1::ButtonRunClick()
     }
     SetTailControlsVisible(false);
     StopRequested = false;
+    if (running) {
+        // Already running: do what a second loop would do before its first
+        // event processing (remember the beginning, take one step) and return
+        // to the loop that runs. A loop per click would nest on the stack,
+        // and a few thousand quick clicks would overflow it.
+        if (Generation == 0) {
+            RememberBeginning();
+        }
+        StepOnce();
+        return;
+    }
     RunUntilStopped();
-    // A close asked for during the run waited for the last loop to leave the
-    // stack, so that nothing it paints into is gone while it runs.
-    if (runDepth == 0 && closeRequested) {
+    // A close asked for during the run waited for the loop to end, so that
+    // nothing it paints into is gone while it runs.
+    if (closeRequested) {
         close();
     }
 }
@@ -344,24 +355,32 @@ void TForm1::SetTailControlsVisible(bool visible)
 
 void TForm1::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers /*shift*/, int x, int y)
 {
+    // While a button is held the board keeps the mouse, so presses can come
+    // from outside its pixels; they change nothing. (Dividing a position a
+    // few pixels left of or above the board by the cell size would give 0.)
+    if (x < 0 || y < 0 || x >= BoardPixels || y >= BoardPixels) {
+        return;
+    }
     const int cellX = x / CellSize;
     const int cellY = y / CellSize;
     if (button == Qt::LeftButton) {
-        // A press that maps off the board (a grab, a synthetic event) toggles
-        // nothing and is ignored.
-        if (ToggleCell(cellX, cellY)) {
-            RepaintBoard();
-        }
-        return;
-    }
-    if (cellX < 0 || cellY < 0) {
+        ToggleCell(cellX, cellY);
+        RepaintBoard();
         return;
     }
     // Nothing is stamped where the creature does not fit or none is chosen;
     // the board is repainted all the same.
     StampCreature(CreatureIndex, cellX, cellY);
     RepaintBoard();
-    QCoreApplication::processEvents();
+    // Let the window catch up once. A stamp handled inside that event
+    // processing leaves the rest of the queue to it rather than starting
+    // another: a burst of queued clicks would otherwise nest one call per
+    // click and overflow the stack.
+    if (!pumpingAfterStamp) {
+        pumpingAfterStamp = true;
+        QCoreApplication::processEvents();
+        pumpingAfterStamp = false;
+    }
 }
 
 void TForm1::ComboBoxCreatureChange()
@@ -433,9 +452,9 @@ void TForm1::SaveWorld(const World& world)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (runDepth > 0) {
-        // End the run first; ButtonRunClick closes the window once the
-        // outermost loop has returned.
+    if (running) {
+        // End the run first; ButtonRunClick closes the window once the loop
+        // has returned.
         closeRequested = true;
         StopRequested = true;
         event->ignore();

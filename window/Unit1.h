@@ -84,8 +84,8 @@ public:
     void ButtonOpenCurrentWorldClick();
     void ButtonSaveCurrentWorldClick();
 
-    // How many run loops are on the stack (a Run click during a run nests one).
-    [[nodiscard]] int RunDepth() const noexcept { return runDepth; }
+    // Whether the run loop is on the stack.
+    [[nodiscard]] bool IsRunning() const noexcept { return running; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,7 +102,8 @@ private:
 
     bool shown = false;
     bool closeRequested = false;
-    int runDepth = 0;
+    bool running = false;
+    bool pumpingAfterStamp = false;
 };
 
 extern TForm1* Form1;

@@ -47,6 +47,24 @@ counter_hash() { "$PROBE" hash $((WX + 598)) $((WY + 59)) 57 21; }
 # The colour of the middle of board cell (x, y).
 cell_colour() { "$PROBE" pixel $((BX + $1 * 5 + 2)) $((BY + $2 * 5 + 2)); }
 
+# Types a path into the file dialog that has just opened, and accepts it.
+answer_file_dialog() {
+    local dialog=""
+    for _ in $(seq 50); do
+        dialog=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -v "^$WINDOW\$" | head -n 1 || true)
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || fail "no file dialog"
+    sleep 0.5
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$1"
+    sleep 0.3
+    xdotool key Return
+    sleep 0.8
+}
+
 close_program() {
     local code=0
     "$PROBE" close "$WINDOW"

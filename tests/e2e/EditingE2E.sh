@@ -13,24 +13,6 @@ WORLD="$(mktemp -d)/glider world.txt"
 cell_x() { echo $((15 + $1 * 5 + 2)); }
 cell_y() { echo $((15 + $1 * 5 + 2)); }
 
-# Types a path into the file dialog that has just opened, and accepts it.
-answer_file_dialog() {
-    local dialog=""
-    for _ in $(seq 50); do
-        dialog=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -v "^$WINDOW\$" | head -n 1 || true)
-        [ -n "$dialog" ] && break
-        sleep 0.1
-    done
-    [ -n "$dialog" ] || fail "no file dialog"
-    sleep 0.5
-    xdotool windowfocus --sync "$dialog"
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$1"
-    sleep 0.3
-    xdotool key Return
-    sleep 0.8
-}
-
 step "a right click stamps the NW glider at the clicked cell"
 click_at 626 302                                   # Dead
 click_at "$(cell_x 20)" "$(cell_y 20)" 3

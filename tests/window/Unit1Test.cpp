@@ -16,17 +16,28 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <random>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -110,6 +121,41 @@ public:
 
 private:
     bool exception;
+};
+
+// Ends the whole test run with a failure when the block it guards has not
+// finished within the time given: a handler that blocks the thread for good
+// fails the suite instead of hanging it.
+class Watchdog {
+public:
+    Watchdog(const char* what, std::chrono::seconds limit)
+        : guard([this, what, limit] {
+              std::unique_lock lock(mutex);
+              if (!finished.wait_for(lock, limit, [this] { return done; })) {
+                  std::fprintf(stderr, "FAIL!  : %s did not return within %lld s\n", what,
+                               static_cast<long long>(limit.count()));
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        guard.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread guard;
 };
 
 void CancelFileDialog()
@@ -388,20 +434,20 @@ private slots:
     {
         ShowForm();
         bool hiddenDuringRun = false;
-        int depthDuringRun = 0;
+        bool runningDuringRun = false;
         QTimer::singleShot(20, form.get(), [&] {
             hiddenDuringRun = form->Label4->isHidden() && form->TrackBarTail->isHidden();
-            depthDuringRun = form->RunDepth();
+            runningDuringRun = form->IsRunning();
         });
         StopAfter(60);
         form->ButtonRun->click();
 
         QVERIFY(hiddenDuringRun);
-        QCOMPARE(depthDuringRun, 1);
+        QVERIFY(runningDuringRun);
         QVERIFY(Generation > 1);
         QCOMPARE(form->EditIterations->text(), QString::number(Generation));
         QVERIFY(!form->Label4->isHidden() && !form->TrackBarTail->isHidden());
-        QCOMPARE(form->RunDepth(), 0);
+        QVERIFY(!form->IsRunning());
         QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
     }
 
@@ -436,24 +482,86 @@ private slots:
         QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
     }
 
-    void nestedRunAdvancesOneGenerationPerPass()
+    // The world after a run from start, with no edits on the way, is start
+    // moved on by the rule as many generations as the counter shows.
+    static bool IsStartAfterGenerations(const World& start)
     {
-        ShowForm();
-        const World start = CurrentWorld;
-        int depthInside = 0;
-        QTimer::singleShot(20, form.get(), [&] { form->ButtonRun->click(); });
-        QTimer::singleShot(40, form.get(), [&] { depthInside = form->RunDepth(); });
-        StopAfter(80);
-        form->ButtonRun->click();
-
-        QCOMPARE(depthInside, 2);
-        QCOMPARE(form->RunDepth(), 0);
-        QCOMPARE(BeginningWorld, start);
         const World end = CurrentWorld;
         const int generations = Generation;
         CurrentWorld = NextWorld = start;
         Generations(generations);
-        QVERIFY(CurrentWorld == end);
+        const bool same = CurrentWorld == end;
+        CurrentWorld = NextWorld = end;
+        return same;
+    }
+
+    void runClicksDuringARunKeepOneLoop()
+    {
+        ShowForm();
+        const World start = CurrentWorld;
+        bool runningInside = false;
+        int generationBefore = -1, generationAfter = -1;
+        QTimer::singleShot(20, form.get(), [&] {
+            generationBefore = Generation;
+            form->ButtonRun->click();
+            generationAfter = Generation;
+            runningInside = form->IsRunning();
+        });
+        StopAfter(80);
+        form->ButtonRun->click();
+
+        QVERIFY(runningInside);
+        QCOMPARE(generationAfter, generationBefore + 1);   // the step a second loop took first
+        QVERIFY(!form->IsRunning());
+        QCOMPARE(BeginningWorld, start);
+        QVERIFY(IsStartAfterGenerations(start));
+    }
+
+    // Thousands of Run clicks queued at once during a run, with a Stop in
+    // the middle that they undo and one at the end: one loop, one step per
+    // click, as with clicks that come slowly.
+    void burstOfRunClicksDuringARun()
+    {
+        ShowForm();
+        const World start = CurrentWorld;
+        constexpr int Clicks = 5000;
+        int generationAtBurst = -1;
+        QTimer::singleShot(20, form.get(), [&] {
+            generationAtBurst = Generation;
+            for (int i = 0; i < Clicks; ++i) {
+                QMetaObject::invokeMethod(form->ButtonRun, &QPushButton::click, Qt::QueuedConnection);
+                if (i == Clicks / 2) {
+                    QMetaObject::invokeMethod(form->ButtonStop, &QPushButton::click, Qt::QueuedConnection);
+                }
+            }
+            QMetaObject::invokeMethod(form->ButtonStop, &QPushButton::click, Qt::QueuedConnection);
+        });
+        StopAfter(60000);
+        form->ButtonRun->click();
+
+        QVERIFY(generationAtBurst > 0);
+        QVERIFY2(Generation >= generationAtBurst + Clicks, qPrintable(QString::number(Generation)));
+        QCOMPARE(form->EditIterations->text(), QString::number(Generation));
+        QCOMPARE(BeginningWorld, start);
+        QVERIFY(IsStartAfterGenerations(start));
+        QVERIFY(!form->IsRunning());
+    }
+
+    // A Run click after a reset during a run remembers the board it starts
+    // from, as a run from generation 0 does.
+    void runClickAfterAResetDuringARunRemembersTheBeginning()
+    {
+        ShowForm();
+        World afterReset{};
+        QTimer::singleShot(20, form.get(), [&] {
+            form->ButtonRandom->click();
+            afterReset = CurrentWorld;
+            form->ButtonRun->click();
+        });
+        StopAfter(60);
+        form->ButtonRun->click();
+        QCOMPARE(BeginningWorld, afterReset);
+        QVERIFY(IsStartAfterGenerations(afterReset));
     }
 
     void beginningWorldRememberedOnlyByARunFromZero()
@@ -501,7 +609,7 @@ private slots:
         form->ButtonRun->click();
         QVERIFY(generationAtClose > 0);
         QVERIFY(!form->isVisible());
-        QCOMPARE(form->RunDepth(), 0);
+        QVERIFY(!form->IsRunning());
         QVERIFY(Generation <= generationAtClose + 1);
     }
 
@@ -562,14 +670,74 @@ private slots:
         QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
     }
 
+    void pressOffTheBoardChangesNothing_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QPoint>("pixel");
+        // Just beyond each edge, where dividing by the cell size would land
+        // on row or column 0 or 99, and far away.
+        for (const int button : {int(Qt::LeftButton), int(Qt::RightButton)}) {
+            const char* name = button == Qt::LeftButton ? "left" : "right";
+            for (int beyond = 1; beyond <= 5; ++beyond) {
+                const QPoint presses[] = {{-beyond, 250}, {250, -beyond}, {499 + beyond, 250}, {250, 499 + beyond},
+                                          {-beyond, -beyond}, {499 + beyond, 499 + beyond}};
+                for (const QPoint& at : presses) {
+                    QTest::addRow("%s at %d,%d", name, at.x(), at.y()) << button << at;
+                }
+            }
+            QTest::addRow("%s far away", name) << button << QPoint(20, 100000);
+        }
+    }
+
     void pressOffTheBoardChangesNothing()
     {
+        QFETCH(int, button);
+        QFETCH(QPoint, pixel);
         ShowForm();
+        CreatureIndex = 0;
         const World world = CurrentWorld;
-        form->PaintBox1->MouseDown(Qt::LeftButton, Qt::NoModifier, 500, 20);
-        form->PaintBox1->MouseDown(Qt::LeftButton, Qt::NoModifier, 20, 100000);
-        form->PaintBox1->MouseDown(Qt::RightButton, Qt::NoModifier, -5, 20);
+        const World next = NextWorld;
+        QTest::mousePress(form->PaintBox1, static_cast<Qt::MouseButton>(button), Qt::NoModifier, pixel);
         QVERIFY(CurrentWorld == world);
+        QVERIFY(NextWorld == next);
+        // The edges themselves still edit.
+        const QPoint inside(std::clamp(pixel.x(), 0, 499), std::clamp(pixel.y(), 0, 499));
+        QTest::mousePress(form->PaintBox1, static_cast<Qt::MouseButton>(button), Qt::NoModifier,
+                          QPoint(button == Qt::LeftButton ? inside.x() : std::min(inside.x(), 97 * 5),
+                                 button == Qt::LeftButton ? inside.y() : std::min(inside.y(), 97 * 5)));
+        QVERIFY(CurrentWorld != world);
+    }
+
+    // Thousands of right clicks queued at once during a run, and a Stop
+    // behind them: every click stamps, in order, and nothing overflows.
+    void burstOfStampsDuringARun()
+    {
+        ShowForm();
+        form->ButtonDead->click();   // a dead board stays dead while it runs
+        form->ComboBoxCreature->setCurrentIndex(6);   // R-pentomino
+        constexpr int Clicks = 20000;
+        World expected{};
+        std::vector<QPoint> cells;
+        for (int i = 0; i < Clicks; ++i) {
+            cells.emplace_back((i * 7) % 98, (i * 13) % 98);
+            StampPattern(expected, CreatureCatalogue[6], cells.back().x(), cells.back().y(), LiveValue());
+        }
+        bool posted = false;
+        QTimer::singleShot(20, form.get(), [&] {
+            for (const QPoint& cell : cells) {
+                const QPointF at(cell.x() * CellSize + 2, cell.y() * CellSize + 2);
+                QCoreApplication::postEvent(form->PaintBox1,
+                                            new QMouseEvent(QEvent::MouseButtonPress, at, form->PaintBox1->mapToGlobal(at),
+                                                            Qt::RightButton, Qt::RightButton, Qt::NoModifier));
+            }
+            QMetaObject::invokeMethod(form->ButtonStop, &QPushButton::click, Qt::QueuedConnection);
+            posted = true;
+        });
+        StopAfter(60000);
+        form->ButtonRun->click();
+        QVERIFY(posted);
+        QVERIFY(CurrentWorld == expected);
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
     }
 
     void chooserSelectsTheCreature()
@@ -725,6 +893,28 @@ private slots:
         QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));   // repainted all the same
     }
 
+    // Names that are not regular files are left alone by both opens, at
+    // once: a FIFO with no writer must not hold the window.
+    void openingWhatIsNotARegularFileReadsNothing()
+    {
+        QTemporaryDir folder;
+        const QString fifo = folder.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        ShowForm();
+        const World world = CurrentWorld;
+        for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+            for (QPushButton* open : {form->ButtonOpenCurrentWorld, form->ButtonOpenBeginning}) {
+                Watchdog watchdog("opening a FIFO", std::chrono::seconds(20));
+                AnswerFileDialog(path);
+                open->click();
+            }
+        }
+        QVERIFY(CurrentWorld == world);
+        QCOMPARE(BeginningWorld, World{});
+        form->ButtonDead->click();
+        QCOMPARE(CountLive(), 0);
+    }
+
     void failedSaveShowsOneErrorBox()
     {
         QTemporaryDir folder;
@@ -802,15 +992,14 @@ private slots:
                 form->ButtonStop->click();   // winding down: end every run
                 return;
             }
-            runningEvents += form->RunDepth() > 0 ? 1 : 0;
+            runningEvents += form->IsRunning() ? 1 : 0;
             const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
             switch (pick(7)) {
             case 0: {
                 QPushButton* button = buttons[pick(static_cast<int>(buttons.size()))];
-                // Nested runs are fine, but a deep stack of them is not a real user.
                 if (button != form->ButtonRun) {
                     button->click();
-                } else if (form->RunDepth() < 6) {
+                } else {
                     clickLater(button);
                 }
                 break;
@@ -829,7 +1018,7 @@ private slots:
                 }
                 break;
             case 5:
-                if (form->RunDepth() == 0 || pick(3) == 0) {
+                if (!form->IsRunning() || pick(3) == 0) {
                     clickLater(form->ButtonRun);
                 }
                 break;
@@ -853,7 +1042,7 @@ private slots:
         storm.start();
         form->ButtonRun->click();
         QTRY_VERIFY_WITH_TIMEOUT(remaining < -50, 180000);
-        QTRY_COMPARE_WITH_TIMEOUT(form->RunDepth(), 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->IsRunning(), 30000);
         storm.stop();
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
         QVERIFY2(runningEvents > 1000, qPrintable(QString::number(runningEvents)));
