@@ -49,6 +49,12 @@ bool ToggleCell(World& world, int x, int y, CellValue live) noexcept
     return true;
 }
 
+bool PlaceCentred(World& world, const Pattern& pattern, CellValue live)
+{
+    world = World{};
+    return StampPattern(world, pattern, (WorldSize - pattern.Width) / 2, (WorldSize - pattern.Height) / 2, live);
+}
+
 namespace {
 
 // Where the smallest run of lines that holds every occupied one starts on

@@ -71,6 +71,11 @@ bool StampPattern(World& world, const Shape& shape, int x, int y, CellValue live
 // live. Returns false and writes nothing for a cell off the board.
 bool ToggleCell(World& world, int x, int y, CellValue live) noexcept;
 
+// Clears world and stamps the pattern in its middle (rounded up and to the
+// left where it cannot be exact). Returns false, with world cleared, for a
+// pattern larger than the board.
+bool PlaceCentred(World& world, const Pattern& pattern, CellValue live);
+
 // The cells of world that equal live, in the smallest box that holds them
 // on the torus: a pattern that lies across an edge comes out whole, as it
 // looks. An empty world gives a 0 x 0 pattern.

@@ -31,7 +31,7 @@ public:
 private:
     class Buffer final : public std::streambuf {
     public:
-        void Attach(int descriptor) noexcept { file = descriptor; }
+        void Attach(int opened) noexcept { file = opened; }
 
     protected:
         int_type underflow() override;

@@ -65,7 +65,7 @@ World EveryKindOfValue()
     World world;
     for (int x = 0; x < WorldSize; ++x) {
         for (int y = 0; y < WorldSize; ++y) {
-            world[x][y] = values[(x * 31 + y * 17 + x * y) % std::size(values)];
+            world[x][y] = values[static_cast<std::size_t>(x * 31 + y * 17 + x * y) % std::size(values)];
         }
     }
     return world;
@@ -264,8 +264,8 @@ TEST_F(WorldFileTest, ReadingTakesValuesLikeAFormattedStream)
         EXPECT_EQ(taken, static_cast<int>(c.values.size()));
 
         World expected = Filled(Untouched);
-        for (std::size_t k = 0; k < c.values.size(); ++k) {
-            expected[k / WorldSize][k % WorldSize] = c.values[k];
+        for (int k = 0; k < static_cast<int>(c.values.size()); ++k) {
+            expected[k / WorldSize][k % WorldSize] = c.values[static_cast<std::size_t>(k)];
         }
         EXPECT_EQ(world, expected);
     }

@@ -11,7 +11,7 @@ namespace {
 void FillWithEveryKindOfValue(World& world, std::int32_t tailLength)
 {
     const CellValue values[] = {0, 1, tailLength, tailLength + 1, tailLength + 2, -3, INT_MIN, INT_MAX, 51, 21};
-    int i = 0;
+    std::size_t i = 0;
     for (auto& column : world) {
         for (auto& cell : column) {
             cell = values[i++ % std::size(values)];

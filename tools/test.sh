@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: in the
-# release build and under AddressSanitizer + UndefinedBehaviorSanitizer. Ends
-# with a bounded fuzz run of the world-file reader.
+# Installs what is missing, then builds and runs every test: in the release
+# build (GCC), under AddressSanitizer + UndefinedBehaviorSanitizer, in a
+# release build made with Clang, and a bounded fuzz run of every reader of
+# outside input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
@@ -14,13 +15,10 @@ export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 jobs="$(nproc)"
-for preset in release sanitize; do
+for preset in release sanitize clang fuzz; do
     echo "==> $preset build"
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$jobs"
     echo "==> $preset tests"
     ctest --preset "$preset"
 done
-
-echo "==> fuzzing the world-file reader"
-bash tools/fuzz.sh

@@ -55,8 +55,8 @@ public:
 
     private:
         friend class TPaintBox;
-        Surface(RgbCanvas canvas, TileFlags& drawn, bool showMarks) noexcept
-            : pixels(canvas), tiles(drawn), marks(showMarks)
+        Surface(RgbCanvas canvas, TileFlags& drawnTiles, bool showMarks) noexcept
+            : pixels(canvas), tiles(drawnTiles), marks(showMarks)
         {
         }
 

@@ -138,19 +138,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ButtonOpenBeginning = MakeButton(GroupBox1, "ButtonOpenBeginning", QStringLiteral("Open"), {10, 17, 50, 25});
     ButtonSaveBeginning = MakeButton(GroupBox1, "ButtonSaveBeginning", QStringLiteral("Save"), {70, 17, 50, 25});
 
-    // One dialog for both opens and one for both saves, so each offers the
-    // last name chosen. Opening a name that does not exist simply reads
-    // nothing; saving over an existing file asks nothing.
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-
     // Keyboard focus follows the tab column of the layout: run controls, the
     // reset group, the counter, speed, beginning-world files, tail,
     // current-world files, creature chooser.
@@ -410,6 +397,26 @@ void TForm1::ButtonSaveCurrentWorldClick()
     SaveWorld(CurrentWorld);
 }
 
+// One dialog for both opens and one for both saves, so each offers the last
+// name chosen. Opening a name that does not exist simply reads nothing;
+// saving over an existing file asks nothing. Each is made when it is first
+// needed: a file dialog takes longer to build than the rest of the window.
+QFileDialog& TForm1::FileDialog(QFileDialog::AcceptMode mode)
+{
+    QFileDialog*& dialog = mode == QFileDialog::AcceptOpen ? OpenDialog1 : SaveDialog1;
+    if (dialog == nullptr) {
+        dialog = new QFileDialog(this);
+        dialog->setObjectName(mode == QFileDialog::AcceptOpen ? QStringLiteral("OpenDialog1")
+                                                              : QStringLiteral("SaveDialog1"));
+        dialog->setAcceptMode(mode);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        if (mode == QFileDialog::AcceptSave) {
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        }
+    }
+    return *dialog;
+}
+
 namespace {
 
 // Asks for a file name; an empty path when the user cancels. The dialog
@@ -428,7 +435,7 @@ std::filesystem::path AskForFile(QFileDialog& dialog)
 
 void TForm1::OpenWorld(World& world)
 {
-    const std::filesystem::path path = AskForFile(*OpenDialog1);
+    const std::filesystem::path path = AskForFile(FileDialog(QFileDialog::AcceptOpen));
     if (path.empty()) {
         return;
     }
@@ -439,7 +446,7 @@ void TForm1::OpenWorld(World& world)
 
 void TForm1::SaveWorld(const World& world)
 {
-    const std::filesystem::path path = AskForFile(*SaveDialog1);
+    const std::filesystem::path path = AskForFile(FileDialog(QFileDialog::AcceptSave));
     if (path.empty()) {
         return;
     }

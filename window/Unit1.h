@@ -9,12 +9,12 @@
 
 #include "World.h"
 
+#include <QFileDialog>
 #include <QWidget>
 
 #include <cstdint>
 
 class QComboBox;
-class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -55,8 +55,9 @@ public:
     QGroupBox* GroupBox1;
     QPushButton* ButtonOpenBeginning;
     QPushButton* ButtonSaveBeginning;
-    QFileDialog* OpenDialog1;
-    QFileDialog* SaveDialog1;
+    // Made when first needed (FileDialog).
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
 
     // Show, paint and resets.
     void FormShow();
@@ -93,6 +94,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QFileDialog& FileDialog(QFileDialog::AcceptMode mode);
     void Reset(ResetKind kind);
     void RepaintBoard();
     void ShowGeneration();

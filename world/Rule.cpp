@@ -35,7 +35,7 @@ namespace {
 // Live cells in each vertical strip of three, per column. Board column x is
 // entry x + 1; entries 0 and WorldSize + 1 repeat the last and the first
 // column, so that the horizontal sum wraps around the torus without a branch.
-using StripSums = std::array<std::array<std::int32_t, WorldSize>, WorldSize + 2>;
+using StripSums = IntArray<IntArray<std::int32_t, WorldSize>, WorldSize + 2>;
 
 // Runs body(y) for y in [from, to) as a loop of whole vectors and a short
 // tail of four: a column of 100 is 6 x 16 + 4 (or 12 x 8 + 4), so the compiler

@@ -22,9 +22,26 @@ inline constexpr int WorldSize = 100;
 
 using CellValue = std::int32_t;
 
+// A fixed-size array indexed by int, the type every pass over the board
+// counts in, so that no index needs a cast.
+template <typename T, int Size>
+struct IntArray : std::array<T, static_cast<std::size_t>(Size)> {
+    [[nodiscard]] constexpr T& operator[](int i) noexcept
+    {
+        return std::array<T, static_cast<std::size_t>(Size)>::operator[](static_cast<std::size_t>(i));
+    }
+    [[nodiscard]] constexpr const T& operator[](int i) const noexcept
+    {
+        return std::array<T, static_cast<std::size_t>(Size)>::operator[](static_cast<std::size_t>(i));
+    }
+};
+
+// One column of a world, from the top row down.
+using Column = IntArray<CellValue, WorldSize>;
+
 // Addressed [x][y]: x is the column from the left and the outer index in
 // every pass and in the world file, y the row from the top.
-using World = std::array<std::array<CellValue, WorldSize>, WorldSize>;
+using World = IntArray<Column, WorldSize>;
 
 // Live is one above the longest fade.
 [[nodiscard]] constexpr CellValue LiveValueFor(std::int32_t tailLength) noexcept

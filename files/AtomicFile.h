@@ -1,0 +1,53 @@
+// Replacing a file whole or not at all.
+//
+// Open finds the file a path names and creates a temporary file beside it;
+// Write appends to the temporary; Commit gives it the permission bits of the
+// file it replaces, flushes it to disk, renames it over the target and
+// flushes the folder. Until Commit succeeds the target keeps its old bytes,
+// and an AtomicFile destroyed without a successful Commit (an error, a
+// cancelled export) removes its temporary, so nothing is left behind.
+//
+// Where the path is a symbolic link, the file it points to is replaced and
+// the link stays. A path that names a folder, a device or any other
+// non-regular file, or an existing file the user may not write, is refused
+// by Open and left alone. The first error sticks: every later call returns
+// it, and Commit never renames after one. Not thread-safe; one writer.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <sys/types.h>
+
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    // Once per AtomicFile; a second Open gives invalid_argument.
+    [[nodiscard]] std::error_code Open(const std::filesystem::path& path);
+
+    // All of bytes, or the reason not. Before Open and after Commit: bad_file_descriptor.
+    [[nodiscard]] std::error_code Write(std::string_view bytes);
+
+    // Makes what was written the file at the path. The folder is flushed
+    // after the rename; a failure there is not reported, as the new file is
+    // already in place.
+    [[nodiscard]] std::error_code Commit();
+
+private:
+    std::error_code Fail(std::error_code error);
+
+    std::filesystem::path target; // the file itself, symbolic links followed
+    bool targetExists = false;
+    mode_t targetPermissions = 0;
+    std::string temporary; // empty until created
+    int descriptor = -1;
+    bool opened = false;
+    bool committed = false;
+    std::error_code failure;
+};

@@ -1,0 +1,31 @@
+// Opening a file the user chose, of either kind: a Tintwheel world file or a
+// pattern from another Life program (PatternFile.h).
+//
+// A file that is empty or only white space, or whose first character after
+// white space is a digit or a sign, is a world file, read exactly as
+// LoadWorldFile reads it; anything else is read as a pattern. A name that is
+// not a regular file is refused at once, without blocking (InputFile.h).
+#pragma once
+
+#include "Pattern.h"
+#include "World.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+enum class FileKind {
+    Unreadable,   // could not be opened: nothing was read
+    WorldValues,  // a world file, read into the world
+    PatternText,  // a pattern, read into the pattern
+    Damaged,      // neither: error says why
+};
+
+// The most of a pattern file that is read; a longer one is refused.
+inline constexpr std::size_t PatternFileLimit = std::size_t{64} << 20;
+
+// Reads the file at path: a world file into world (its values up to the
+// first bad one, as LoadWorldFile does), a pattern into pattern. world is
+// touched only for a world file and pattern only for a pattern; error gets a
+// one-line reason for a file that is neither, or that cannot be opened.
+FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pattern& pattern, std::string& error);

@@ -1,0 +1,107 @@
+// Animated GIF pictures of a world running on: the board as it stands and
+// the generations that follow it.
+//
+// The animation runs on copies of the two worlds with the board's own rule
+// and commit, and every frame is drawn by the board painter at 1, 2 or 4
+// picture pixels per board pixel, so a cell stays a sharp square; the worlds
+// passed in are not changed. All frames share one palette
+// (AnimationPalette). The first frame is the whole picture; each later one
+// holds only the rectangle of pixels that changed since the frame before and
+// leaves the rest in place, and a frame in which nothing changed holds one
+// unchanged pixel, so a settled board costs a few bytes per frame.
+//
+// Frames are encoded as they are made, so memory does not grow with the
+// number of generations, and the file is written through AtomicFile: an
+// export that fails or is cancelled leaves nothing behind and an existing
+// file at the path untouched. Failure is the returned error_code.
+#pragma once
+
+#include "BoardPainter.h"
+#include "World.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+inline constexpr int MaxAnimationGenerations = 10'000;
+// Viewers show frames shorter than 20 ms slower than asked, so none is made.
+inline constexpr int MinFrameMilliseconds = 20;
+// GIF's longest delay, 65 535 hundredths of a second.
+inline constexpr int MaxFrameMilliseconds = 655'350;
+// The tail slider's range; the palette always holds every colour of it.
+inline constexpr std::int32_t MaxAnimationTail = 100;
+
+struct AnimationOptions {
+    int Generations = 200;      // 1 .. MaxAnimationGenerations: the frames after the first
+    int Scale = 1;              // 1, 2 or 4 picture pixels per board pixel
+    int FrameMilliseconds = 20; // MinFrameMilliseconds .. MaxFrameMilliseconds per frame
+    bool LoopForever = true;    // otherwise the animation plays once
+};
+
+// Out-of-range options are refused, not clamped: the window offers only valid ones.
+[[nodiscard]] bool ValidAnimationOptions(const AnimationOptions& options) noexcept;
+
+// The GIF delay of a frame in hundredths of a second, halves rounded up:
+// 20 ms gives 2, 25 ms gives 3.
+[[nodiscard]] constexpr int FrameDelayCentiseconds(int milliseconds) noexcept
+{
+    return (milliseconds + 5) / 10;
+}
+
+// The one palette of an animation, at most 256 colours. First the base
+// colours of the tail length, always there: black, white, then the ramp
+// colours of the fading values 1 .. tail in order, each colour once (at
+// most 102 for tails 0 .. 100). Then the colours of values outside 0 .. live
+// (from files) that the animation can show: those in current; where a cell
+// of current is above live, its value in next (the rule leaves next alone
+// there, and the commit brings it in); where a cell of current is below
+// live and its next is above live + 1, that value minus one (the countdown
+// runs on next). No other value can appear later: a value above live stays
+// as it is and one below 0 turns 0. These extra colours are ordered by the
+// number of cells that can show them, most first (on a tie the lower
+// 0xRRGGBB first); those beyond 256 entries are drawn with the nearest
+// palette colour. Tail lengths beyond 0 .. MaxAnimationTail get only part of
+// their ramp as base colours.
+class AnimationPalette {
+public:
+    AnimationPalette(const World& current, const World& next, std::int32_t tailLength);
+
+    // Entry i is palette index i.
+    [[nodiscard]] const std::vector<Colour>& Colours() const noexcept { return colours; }
+
+    // The colour's own entry, or else the nearest by squared RGB distance,
+    // the lowest index on a tie.
+    [[nodiscard]] std::uint8_t IndexOf(Colour colour) const noexcept;
+
+private:
+    [[nodiscard]] std::uint8_t Nearest(Colour colour) const noexcept;
+
+    std::vector<Colour> colours;
+    // Every colour the animation can show, by 0xRRGGBB, with its entry.
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> entries;
+};
+
+// Called after each frame is written with the frames done so far (1 for the
+// first) and the total; returning false cancels the export.
+using AnimationProgress = std::function<bool(int done, int total)>;
+
+// Writes the animation to path: the picture of current, then one frame per
+// generation for options.Generations generations, each computed with
+// ComputeNextGeneration(current, next, tailLength) and a commit (next copied
+// into current), on copies. next holds the rule's own countdown values, as
+// the board's NextWorld does. options.Generations + 1 frames in all, each
+// shown for FrameDelayCentiseconds(options.FrameMilliseconds); looping
+// forever (the NETSCAPE2.0 extension, count 0) where options.LoopForever.
+//
+// Returns invalid_argument for options that ValidAnimationOptions refuses or
+// a tail length outside 0 .. MaxAnimationTail, before touching any file;
+// operation_canceled when progress cancels; the reason a write failed (a
+// full disk, a file-size limit) as the system reports it; what AtomicFile's
+// Open refuses; and otherwise giflib's own complaint in words.
+[[nodiscard]] std::error_code WriteAnimation(const std::filesystem::path& path, const World& current,
+                                             const World& next, std::int32_t tailLength,
+                                             const AnimationOptions& options,
+                                             const AnimationProgress& progress = {});

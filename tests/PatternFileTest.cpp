@@ -1,0 +1,479 @@
+#include "PatternFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+// A pattern drawn as rows of 'O' (live) and '.' (dead), its whole box: the
+// form every expected value below is written in by hand.
+using Picture = std::vector<std::string>;
+
+Picture PictureOf(const Pattern& pattern)
+{
+    Picture rows;
+    for (int j = 0; j < pattern.Height; ++j) {
+        std::string row;
+        for (int i = 0; i < pattern.Width; ++i) {
+            row += pattern.IsLive(i, j) ? 'O' : '.';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+Pattern FromPicture(const Picture& picture, std::string name = {})
+{
+    const int height = static_cast<int>(picture.size());
+    const int width = picture.empty() ? 0 : static_cast<int>(picture.front().size());
+    Pattern pattern = Pattern::Dead(width, height, std::move(name));
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i) {
+            pattern.SetLive(i, j, picture[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] == 'O');
+        }
+    }
+    return pattern;
+}
+
+// What a failed read must leave behind: this pattern, unchanged.
+Pattern Sentinel()
+{
+    return FromPicture({"O.", ".O"}, "untouched");
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct ReadCase {
+    const char* label;
+    std::string text;
+    Picture picture;
+    std::string name;
+};
+
+void ExpectReads(const std::vector<ReadCase>& cases)
+{
+    for (const ReadCase& c : cases) {
+        Pattern pattern = Sentinel();
+        std::string error;
+        ASSERT_TRUE(ParsePattern(c.text, pattern, error)) << c.label << ": " << error;
+        EXPECT_EQ(PictureOf(pattern), c.picture) << c.label;
+        EXPECT_EQ(pattern.Cells.size(), static_cast<std::size_t>(pattern.Width) * static_cast<std::size_t>(pattern.Height))
+            << c.label;
+        EXPECT_EQ(pattern.Name, c.name) << c.label;
+        EXPECT_TRUE(error.empty()) << c.label;
+    }
+}
+
+TEST(PatternFileTest, ReadsRle)
+{
+    ExpectReads({
+        {"name, comment and header", "#N Glider\n#C made by hand\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n",
+         {".O.", "..O", "OOO"}, "Glider"},
+        {"no blanks, no rule, '.' for dead", "x=3,y=2\n.o.$o.o!", {".O.", "O.O"}, ""},
+        {"a count before $ skips rows", "x = 2, y = 4\no3$bo!", {"O.", "..", "..", ".O"}, ""},
+        {"leading $ skips the top rows", "x = 1, y = 3\n2$o!", {".", ".", "O"}, ""},
+        {"the box is the header's", "x = 5, y = 2\nbo!", {".O...", "....."}, ""},
+        {"line breaks inside a count and between items", "x = 12, y = 2\n1\n2o$\n3b\no!",
+         {"OOOOOOOOOOOO", "...O........"}, ""},
+        {"blanks between items", "x = 3, y = 1\n o b  o !", {"O.O"}, ""},
+        {"CR LF and lone CR line ends", "#C a\r\nx = 2, y = 2\r\no$\rbo!\r\n", {"O.", ".O"}, ""},
+        {"a missing ! at the end", "x = 2, y = 2\no$bo", {"O.", ".O"}, ""},
+        {"everything after ! is ignored", "x = 1, y = 1\no! trailing ZZZ $$ 5o\n", {"O"}, ""},
+        {"dead runs and rows past the box change nothing", "x = 2, y = 1\no9b$$$!", {"O."}, ""},
+        {"a comment line among the cells", "x = 3, y = 2\nobo$\n#C between rows\n3o!", {"O.O", "OOO"}, ""},
+        {"an empty pattern", "x = 0, y = 0\n!", {}, ""},
+        {"other # lines and blank lines before the header",
+         "\n#CXRLE Pos=0,0\n#O someone\n#c lower case\n\nx = 1, y = 1, rule = b3/s23\no!", {"O"}, ""},
+        {"the first #N names it, trimmed", "#N  First \n#N Second\nx = 1, y = 1\no!", {"O"}, "First"},
+        {"a byte order mark", "\xEF\xBB\xBFx = 1, y = 1\no!", {"O"}, ""},
+        {"#r with Conway's rule", "#r 23/3\nx = 1, y = 1\no!", {"O"}, ""},
+    });
+}
+
+TEST(PatternFileTest, ReadsPlaintext)
+{
+    ExpectReads({
+        {"name and one row", "!Name: Blinker\nOOO\n", {"OOO"}, "Blinker"},
+        {"rows of different lengths, '*' live", "!a comment\n.O\nO..\n*\n", {".O.", "O..", "O.."}, ""},
+        {"blank rows count, trailing blank lines do not", ".O\n\nO.\n\n\n", {".O", "..", "O."}, ""},
+        {"blank lines before the first row do not count", "\n\n!x\n\nO\n", {"O"}, ""},
+        {"CR LF and trailing blanks", "!Name:  Two \r\nO. \r\n.O\t\r\n", {"O.", ".O"}, "Two"},
+        {"a comment between rows", "O\n!x\nO", {"O", "O"}, ""},
+        {"only dead cells", "..\n", {".."}, ""},
+        {"only comments", "!Name: nothing\n!\n", {}, "nothing"},
+    });
+}
+
+TEST(PatternFileTest, ReadsLife106)
+{
+    ExpectReads({
+        {"glider round the origin", "#Life 1.06\n0 -1\n1 0\n-1 1\n0 1\n1 1\n", {".O.", "..O", "OOO"}, ""},
+        {"no cells", "#Life 1.06\n", {}, ""},
+        {"repeats, signs, blanks, # lines and CR LF", "#Life 1.06\r\n#D two cells\r\n+5 7\r\n  5\t 7 \r\n\r\n7 7\r\n",
+         {"O.O"}, ""},
+        {"one cell far out", "#Life 1.06\n-1000000 2000000\n", {"O"}, ""},
+    });
+}
+
+TEST(PatternFileTest, ReadsLife105)
+{
+    ExpectReads({
+        {"glider in one block", "#Life 1.05\n#D glider\n#N\n#P -1 -1\n.*\n..*\n***\n", {".O.", "..O", "OOO"}, ""},
+        {"two blocks at their offsets", "#Life 1.05\n#R 23/3\n#P 0 0\n**\n#P 4 2\n*\n",
+         {"OO...", ".....", "....O"}, ""},
+        {"rows before any #P, a blank line is a dead row", "#Life 1.05\n*\n\n*\n", {"O", ".", "O"}, ""},
+        {"no live cells", "#Life 1.05\n#D nothing\n#P 0 0\n...\n", {}, ""},
+    });
+}
+
+TEST(PatternFileTest, AcceptsEverySpellingOfConwaysRule)
+{
+    for (const char* rule :
+         {"B3/S23", "b3/s23", "23/3", "S23/B3", "s23/b3", "B3/S32", "B3S23", "B3/S23:T100,100", "B3/S23:P30,20", "Life",
+          " B3/S23 ", ""}) {
+        Pattern pattern;
+        std::string error;
+        EXPECT_TRUE(ParsePattern("x = 1, y = 1, rule = "s + rule + "\no!", pattern, error)) << rule << ": " << error;
+        EXPECT_EQ(pattern.LiveCells(), 1) << rule;
+    }
+}
+
+struct ErrorCase {
+    const char* label;
+    std::string text;
+    std::string reason; // words the error must hold
+};
+
+TEST(PatternFileTest, RefusesDamagedTextWithAReasonAndLeavesThePatternAlone)
+{
+    const std::vector<ErrorCase> cases = {
+        {"empty", "", "The text is empty"},
+        {"only white space", " \n\t\r\n", "The text is empty"},
+        {"prose", "hello there\n", "Not a pattern Tintwheel reads: line 1"},
+        {"binary", "\x01\x02\xFF\x00 x"s, "Not a pattern Tintwheel reads"},
+        {"RLE comments and no header", "#C only a comment\n", "RLE: the header line \"x = <width>, y = <height>\" is missing"},
+        {"RLE cells without a header", "#C\nbo$obo!\n", "RLE, line 2: expected the header"},
+        {"RLE header without y", "x = 3\no!", "RLE, line 1: expected the header"},
+        {"RLE header with an unknown key", "x = 3, y = 2, colour = red\no!", "RLE, line 1: expected the header"},
+        {"RLE header with a negative size", "x = -3, y = 2\no!", "RLE, line 1: expected the header"},
+        {"RLE too big", "x = 120, y = 80\n!",
+         "RLE, line 1: the pattern is 120 × 80 cells; the board holds at most 100 × 100"},
+        {"RLE too tall", "x = 5, y = 101\n!", "the pattern is 5 × 101 cells"},
+        {"RLE two billion columns", "#N big\nx = 2000000000, y = 3\n!", "RLE, line 2: the pattern is 2000000000 × 3 cells"},
+        {"RLE size past any number", "x = 99999999999999999999999, y = 1\n!",
+         "the pattern is over 1000000000000000 × 1 cells"},
+        {"RLE another rule", "x = 3, y = 1, rule = B36/S23\no!",
+         "RLE, line 1: the rule \"B36/S23\" is not Conway's Life (B3/S23); Tintwheel plays only that rule"},
+        {"RLE another rule on #r", "#r 34/34\nx = 1, y = 1\no!", "RLE, line 1: the rule \"34/34\" is not Conway's Life"},
+        {"RLE survival-first rule the wrong way round", "x = 1, y = 1, rule = 3/23\no!", "the rule \"3/23\""},
+        {"RLE named other rule", "x = 1, y = 1, rule = LifeHistory\no!", "the rule \"LifeHistory\""},
+        {"RLE multi-state letter", "x = 2, y = 1\nAB!", "RLE, line 2: 'A' is a state of a multi-state pattern"},
+        {"RLE multi-state prefix", "x = 2, y = 1\n\npA!", "RLE, line 3: 'p' is a state of a multi-state pattern"},
+        {"RLE live cells past the right edge", "x = 3, y = 1\n4o!", "RLE, line 2: live cells lie outside the 3 × 1 box"},
+        {"RLE live cells past the last row", "x = 3, y = 1\nbo$o!", "live cells lie outside the 3 × 1 box"},
+        {"RLE stray letter", "x = 3, y = 1\n2z!", "RLE, line 2: 'z' cannot stand among the cells"},
+        {"RLE stray byte", "x = 3, y = 1\no\x07!", "RLE, line 2: the byte 0x07 cannot stand among the cells"},
+        {"RLE # inside a line", "x = 3, y = 1\no#C!", "RLE, line 2: '#' cannot stand"},
+        {"RLE run count of 0", "x = 1, y = 1\n0o!", "RLE, line 2: a run count of 0"},
+        {"plaintext stray letter", "!Name: x\n.O\n.X\n", "Plaintext, line 3: 'X' is not a cell"},
+        {"plaintext inner space", ".O .O\n", "Plaintext, line 1: a space is not a cell"},
+        {"plaintext too wide", "!wide\n" + std::string(101, 'O') + "\n", "Plaintext: the pattern is 101 × 1 cells"},
+        {"plaintext too tall", [] {
+             std::string rows;
+             for (int j = 0; j < 101; ++j) {
+                 rows += "O\n";
+             }
+             return rows;
+         }(),
+         "Plaintext: the pattern is 1 × 101 cells"},
+        {"Life 1.06 three numbers", "#Life 1.06\n1 2 3\n", "Life 1.06, line 2: expected a live cell's \"x y\", found \"1 2 3\""},
+        {"Life 1.06 one number", "#Life 1.06\n0 0\n1\n", "Life 1.06, line 3: expected a live cell's \"x y\""},
+        {"Life 1.06 comma", "#Life 1.06\n1,2\n", "Life 1.06, line 2"},
+        {"Life 1.06 too wide", "#Life 1.06\n0 0\n150 0\n", "Life 1.06: the pattern is 151 × 1 cells"},
+        {"Life 1.06 coordinate past any number", "#Life 1.06\n-99999999999999999999 0\n0 0\n",
+         "Life 1.06: the pattern is over 1000000000000000 × 1 cells"},
+        {"Life 1.05 stray letter", "#Life 1.05\n#P 0 0\n.*x\n", "Life 1.05, line 3: 'x' is not a cell"},
+        {"Life 1.05 row indented", "#Life 1.05\n#P 0 0\n *\n", "Life 1.05, line 3: a space is not a cell"},
+        {"Life 1.05 damaged #P", "#Life 1.05\n#P zero 0\n*\n", "Life 1.05, line 2: a \"#P\" line needs the block's x and y"},
+        {"Life 1.05 another rule", "#Life 1.05\n#R 125/36\n*\n", "Life 1.05, line 2: the rule \"125/36\""},
+        {"Life 1.05 too wide", "#Life 1.05\n#P 0 0\n" + std::string(101, '*') + "\n",
+         "Life 1.05: the pattern is 101 × 1 cells"},
+        {"Life 1.05 blocks too far apart", "#Life 1.05\n#P 0 0\n*\n#P 0 100\n*\n", "the pattern is 1 × 101 cells"},
+        {"unknown Life version", "#Life 2.0\n0 0\n", "Life, line 1: version \"2.0\" is not one Tintwheel reads"},
+    };
+    for (const ErrorCase& c : cases) {
+        Pattern pattern = Sentinel();
+        std::string error;
+        EXPECT_FALSE(ParsePattern(c.text, pattern, error)) << c.label;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.label << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.label << ": one line";
+        EXPECT_EQ(pattern, Sentinel()) << c.label;
+    }
+}
+
+TEST(PatternFileTest, RefusesEveryRuleButConways)
+{
+    for (const char* rule : {"B36/S23", "B3/S234", "B/S23", "23/36", "B3/S23/G3", "B3/S239", "S23", "B3", "Seeds", ":T100,100"}) {
+        Pattern pattern = Sentinel();
+        std::string error;
+        EXPECT_FALSE(ParsePattern("x = 1, y = 1, rule = "s + rule + "\no!", pattern, error)) << rule;
+        EXPECT_NE(error.find("is not Conway's Life"), std::string::npos) << rule << ": " << error;
+        EXPECT_EQ(pattern, Sentinel()) << rule;
+    }
+}
+
+// ---------------------------------------------------------------- files on disk
+
+std::string ReadFile(const std::string& name)
+{
+    std::ifstream in(std::string(TINTWHEEL_PATTERN_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(PatternFileTest, ReadsThePatternFiles)
+{
+    struct FileCase {
+        const char* file;
+        Picture picture;
+        std::string name;
+    };
+    const std::vector<FileCase> cases = {
+        {"glider.rle", {".O.", "..O", "OOO"}, "Glider"},
+        {"pentadecathlon.rle", {"..O....O..", "OO.OOOO.OO", "..O....O.."}, "Pentadecathlon"},
+        {"blinker.cells", {"OOO"}, "Blinker"},
+        {"pulsar.cells",
+         {"..OOO...OOO..", ".............", "O....O.O....O", "O....O.O....O", "O....O.O....O", "..OOO...OOO..",
+          ".............", "..OOO...OOO..", "O....O.O....O", "O....O.O....O", "O....O.O....O", ".............",
+          "..OOO...OOO.."},
+         "Pulsar"},
+        {"beacon.lif", {"OO..", "O...", "...O", "..OO"}, ""},
+        {"toad.lif", {".OOO", "OOO."}, ""},
+    };
+    for (const FileCase& c : cases) {
+        Pattern pattern;
+        std::string error;
+        ASSERT_TRUE(ParsePattern(ReadFile(c.file), pattern, error)) << c.file << ": " << error;
+        EXPECT_EQ(PictureOf(pattern), c.picture) << c.file;
+        EXPECT_EQ(pattern.Name, c.name) << c.file;
+    }
+}
+
+// ---------------------------------------------------------------- hostile input
+
+constexpr std::size_t Big = 50U << 20; // a 50 MB paste
+
+// prefix followed by random bytes, size bytes in all.
+std::string Noise(std::string prefix, std::size_t size)
+{
+    std::mt19937_64 random(size);
+    std::size_t at = prefix.size();
+    prefix.resize(size);
+    while (at < size) {
+        const std::uint64_t bytes = random();
+        const std::size_t count = std::min<std::size_t>(sizeof bytes, size - at);
+        std::memcpy(prefix.data() + at, &bytes, count);
+        at += count;
+    }
+    return prefix;
+}
+
+TEST(PatternFileTest, HostileTextEndsInAnErrorOrASoundPattern)
+{
+    // Each text is made only when its turn comes, so that no more than one
+    // 50 MB text is held at a time.
+    struct HostileCase {
+        const char* label;
+        std::string (*text)();
+        std::string reason; // words the error must hold; empty where either outcome is sound
+        int liveCells;      // where a pattern is expected; -1 otherwise
+    };
+    const std::vector<HostileCase> cases = {
+        {"header of two billion by two billion", [] { return "x = 2000000000, y = 2000000000\no!"s; },
+         "at most 100 × 100", -1},
+        {"run count of 10^12", [] { return "x = 5, y = 5\n1000000000000o!"s; }, "outside the 5 × 5 box", -1},
+        {"dead run past any number, then a live cell", [] { return "x = 5, y = 5\n" + std::string(40, '9') + "bo!"; },
+         "outside", -1},
+        {"row skip past any number", [] { return "x = 5, y = 5\no" + std::string(40, '9') + "$!"; }, "", 1},
+        {"50 MB of o after a header", [] { return "x = 100, y = 100\n" + std::string(Big, 'o'); },
+         "outside the 100 × 100 box", -1},
+        {"50 MB of o alone", [] { return std::string(Big, 'o'); }, "Not a pattern", -1},
+        {"50 MB row of O", [] { return std::string(Big, 'O'); },
+         "Plaintext: the pattern is " + std::to_string(Big) + " × 1", -1},
+        {"50 MB of blank lines", [] { return "!\n" + std::string(Big, '\n'); }, "", 0},
+        {"50 MB of digits in a count", [] { return "x = 5, y = 5\n" + std::string(Big, '7') + "b!"; }, "", 0},
+        {"50 MB of one Life 1.06 cell",
+         [] {
+             std::string lines = "#Life 1.06\n";
+             lines.reserve(Big);
+             while (lines.size() + 5 <= Big) {
+                 lines += "-3 4\n";
+             }
+             return lines;
+         },
+         "", 1},
+        {"50 MB of noise", [] { return Noise({}, Big); }, "", -1},
+        {"noise after an RLE header", [] { return Noise("x = 9, y = 9\n", 1U << 20); }, "", -1},
+        {"noise after a Life 1.05 header", [] { return Noise("#Life 1.05\n", 1U << 20); }, "", -1},
+        {"noise after a plaintext comment", [] { return Noise("!\n", 1U << 20); }, "", -1},
+    };
+    for (const HostileCase& c : cases) {
+        Pattern pattern = Sentinel();
+        std::string error;
+        const bool read = ParsePattern(c.text(), pattern, error);
+        if (!c.reason.empty()) {
+            EXPECT_FALSE(read) << c.label;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.label << ": " << error;
+        }
+        if (c.liveCells >= 0) {
+            ASSERT_TRUE(read) << c.label << ": " << error;
+            EXPECT_EQ(pattern.LiveCells(), c.liveCells) << c.label;
+        }
+        if (read) {
+            EXPECT_GE(pattern.Width, 0) << c.label;
+            EXPECT_LE(pattern.Width, WorldSize) << c.label;
+            EXPECT_GE(pattern.Height, 0) << c.label;
+            EXPECT_LE(pattern.Height, WorldSize) << c.label;
+            EXPECT_EQ(pattern.Cells.size(), static_cast<std::size_t>(pattern.Width * pattern.Height)) << c.label;
+        } else {
+            EXPECT_FALSE(error.empty()) << c.label;
+            EXPECT_LT(error.size(), 300U) << c.label;
+            EXPECT_EQ(pattern, Sentinel()) << c.label;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- writing RLE
+
+TEST(PatternFileTest, WritesRleAsOtherProgramsReadIt)
+{
+    struct WriteCase {
+        const char* label;
+        Pattern pattern;
+        std::vector<std::string> comments;
+        std::string rle;
+    };
+    const std::vector<WriteCase> cases = {
+        {"glider with name and comment", FromPicture({".O.", "..O", "OOO"}, "Glider"), {"made by hand"},
+         "#N Glider\n#C made by hand\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n"},
+        {"empty rows above, between and below; trailing dead cells",
+         FromPicture({"....", "O..O", "....", "....", ".OO.", "...."}), {},
+         "x = 4, y = 6, rule = B3/S23\n$o2bo3$b2o!\n"},
+        {"a comment of several lines, an empty one", FromPicture({"OO"}), {"first\nsecond", ""},
+         "#C first\n#C second\n#C\nx = 2, y = 1, rule = B3/S23\n2o!\n"},
+        {"all dead", Pattern::Dead(5, 5), {}, "x = 5, y = 5, rule = B3/S23\n!\n"},
+        {"nothing at all", Pattern{}, {}, "x = 0, y = 0, rule = B3/S23\n!\n"},
+    };
+    for (const WriteCase& c : cases) {
+        EXPECT_EQ(WriteRle(c.pattern, c.comments), c.rle) << c.label;
+    }
+}
+
+TEST(PatternFileTest, WrapsLongCommentsAndNamesAtSeventyCharacters)
+{
+    const std::string comment = "Tintwheel draws every dying cell as a fading tail of colour, white to "
+                                "magenta to red to yellow to green to cyan to blue and then black again.";
+    const std::string name(90, 'n');
+    const std::string rle = WriteRle(FromPicture({"O"}, name), {comment});
+    const std::vector<std::string> lines = LinesOf(rle);
+    ASSERT_GE(lines.size(), 5U);
+    EXPECT_EQ(lines[0], "#N " + name.substr(0, 67));
+    std::string joined;
+    std::size_t at = 1;
+    for (; at < lines.size() && lines[at].starts_with("#C "); ++at) {
+        EXPECT_LE(lines[at].size(), 70U) << lines[at];
+        if (!joined.empty()) {
+            joined += ' ';
+        }
+        joined.append(lines[at], 3);
+    }
+    EXPECT_EQ(joined, comment) << "wrapped at spaces, nothing lost";
+    EXPECT_GE(at, 3U) << "the comment needs more than one line";
+    EXPECT_EQ(lines.at(at), "x = 1, y = 1, rule = B3/S23");
+}
+
+TEST(PatternFileTest, WrittenRleReadsBackToTheSameCells)
+{
+    std::mt19937 random(7);
+    std::bernoulli_distribution coin(0.5);
+    Pattern soup = Pattern::Dead(WorldSize, WorldSize);
+    for (int j = 0; j < WorldSize; ++j) {
+        for (int i = 0; i < WorldSize; ++i) {
+            soup.SetLive(i, j, coin(random));
+        }
+    }
+    Pattern stripes = Pattern::Dead(100, 7, "Stripes");
+    for (int i = 0; i < 100; i += 2) {
+        stripes.SetLive(i, 0);
+        stripes.SetLive(i + 1, 6);
+    }
+    Pattern sparse = Pattern::Dead(100, 100, "Corners");
+    sparse.SetLive(0, 0);
+    sparse.SetLive(99, 99);
+    sparse.SetLive(50, 12);
+
+    for (const Pattern& original :
+         {FromPicture({".O.", "..O", "OOO"}, "Glider"), stripes, sparse, soup, Pattern::Dead(3, 9)}) {
+        const std::string rle = WriteRle(original, {"round trip"});
+        bool cells = false; // past the header
+        for (const std::string& line : LinesOf(rle)) {
+            EXPECT_LE(line.size(), 70U) << original.Name;
+            if (cells) {
+                EXPECT_FALSE(line.back() >= '0' && line.back() <= '9') << "a count split from its tag: " << line;
+            }
+            cells = cells || line.starts_with("x = ");
+        }
+        Pattern copy;
+        std::string error;
+        ASSERT_TRUE(ParsePattern(rle, copy, error)) << original.Name << ": " << error;
+        EXPECT_EQ(copy.Width, original.Width) << original.Name;
+        EXPECT_EQ(copy.Height, original.Height) << original.Name;
+        EXPECT_EQ(copy.Cells, original.Cells) << original.Name;
+        EXPECT_EQ(copy.Name, original.Name);
+    }
+}
+
+// ---------------------------------------------------------------- world file or pattern
+
+TEST(PatternFileTest, TellsWorldFilesFromPatterns)
+{
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", true},
+        {" \r\n\t\v\f", true},
+        {"0 0 0 ", true},
+        {"\r\n  51 0 ", true},
+        {"-3 ", true},
+        {"+7", true},
+        {"x = 3, y = 3", false},
+        {"#Life 1.06\n0 0", false},
+        {"!Name: x", false},
+        {"  .O", false},
+        {"O", false},
+        {"\xEF\xBB\xBF" "0", false},
+    };
+    for (const auto& [text, world] : cases) {
+        EXPECT_EQ(IsWorldFileText(text), world) << '"' << text << '"';
+    }
+}
+
+} // namespace

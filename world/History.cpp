@@ -1,0 +1,126 @@
+#include "History.h"
+
+#include <utility>
+
+namespace {
+
+std::shared_ptr<const World> Share(const World& world, std::initializer_list<const std::shared_ptr<const World>*> candidates)
+{
+    for (const auto* candidate : candidates) {
+        if (*candidate && **candidate == world) {
+            return *candidate;
+        }
+    }
+    return std::make_shared<const World>(world);
+}
+
+} // namespace
+
+bool BoardState::SameBoard(const BoardState& other) const noexcept
+{
+    auto same = [](const std::shared_ptr<const World>& a, const std::shared_ptr<const World>& b) {
+        return a == b || (a && b && *a == *b);
+    };
+    return TailLength == other.TailLength && PreviousTailLength == other.PreviousTailLength &&
+           Generation == other.Generation && same(Current, other.Current) && same(Next, other.Next) &&
+           same(Beginning, other.Beginning);
+}
+
+BoardState CaptureBoard(const BoardState* like)
+{
+    static const std::shared_ptr<const World> none;
+    const auto& current = like != nullptr ? like->Current : none;
+    const auto& next = like != nullptr ? like->Next : none;
+    const auto& beginning = like != nullptr ? like->Beginning : none;
+
+    BoardState state;
+    state.Current = Share(CurrentWorld, {&current, &next});
+    // After a step, a reset or a tail change the rule's world equals the
+    // board's.
+    state.Next = Share(NextWorld, {&state.Current, &next});
+    state.Beginning = Share(BeginningWorld, {&beginning, &state.Current});
+    state.TailLength = TailLength;
+    state.PreviousTailLength = PreviousTailLength;
+    state.Generation = Generation;
+    return state;
+}
+
+void RestoreBoard(const BoardState& state)
+{
+    CurrentWorld = *state.Current;
+    NextWorld = *state.Next;
+    BeginningWorld = *state.Beginning;
+    TailLength = state.TailLength;
+    PreviousTailLength = state.PreviousTailLength;
+    Generation = state.Generation;
+}
+
+void History::Record(BoardState before)
+{
+    for (const BoardState& dropped : redo) {
+        Release(dropped);
+    }
+    redo.clear();
+    Hold(before);
+    undo.push_back(std::move(before));
+    Trim();
+}
+
+std::optional<BoardState> History::Undo(BoardState now)
+{
+    if (undo.empty()) {
+        return std::nullopt;
+    }
+    BoardState back = std::move(undo.back());
+    undo.pop_back();
+    Hold(now);
+    redo.push_back(std::move(now));
+    Release(back);
+    Trim();
+    return back;
+}
+
+std::optional<BoardState> History::Redo(BoardState now)
+{
+    if (redo.empty()) {
+        return std::nullopt;
+    }
+    BoardState forward = std::move(redo.back());
+    redo.pop_back();
+    Hold(now);
+    undo.push_back(std::move(now));
+    Release(forward);
+    Trim();
+    return forward;
+}
+
+void History::Hold(const BoardState& state)
+{
+    for (const auto* world : {state.Current.get(), state.Next.get(), state.Beginning.get()}) {
+        ++held[world];
+    }
+}
+
+void History::Release(const BoardState& state)
+{
+    for (const auto* world : {state.Current.get(), state.Next.get(), state.Beginning.get()}) {
+        const auto found = held.find(world);
+        if (found != held.end() && --found->second == 0) {
+            held.erase(found);
+        }
+    }
+}
+
+void History::Trim()
+{
+    // The oldest undo states go first, then the furthest redo ones; the
+    // newest state of each list is always kept.
+    while (Bytes() > limit && undo.size() > 1) {
+        Release(undo.front());
+        undo.pop_front();
+    }
+    while (Bytes() > limit && redo.size() > 1) {
+        Release(redo.front());
+        redo.pop_front();
+    }
+}
