@@ -51,3 +51,7 @@ private:
     bool committed = false;
     std::error_code failure;
 };
+
+// Open, Write and Commit in one: path holds exactly bytes, or keeps what it
+// held.
+[[nodiscard]] std::error_code WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);

@@ -1,6 +1,7 @@
 #include "GifAnimation.h"
 
 #include "AtomicFile.h"
+#include "GifLzw.h"
 
 #include <gif_lib.h>
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -327,8 +329,10 @@ bool PutHeader(GifFileType* gif, int pictureSide, const AnimationPalette& palett
 }
 
 // One frame: the rectangle of the canvas in pixels, left in place when the
-// next frame comes.
-bool PutFrame(GifFileType* gif, PaletteCanvas& canvas, int left, int top, int width, int height, int delay)
+// next frame comes. giflib writes the descriptor and the code-size byte, our
+// encoder the compressed rows, which giflib pipes out as they are.
+bool PutFrame(GifFileType* gif, GifLzwEncoder& encoder, PaletteCanvas& canvas, int left, int top, int width,
+              int height, int delay)
 {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
@@ -341,24 +345,42 @@ bool PutFrame(GifFileType* gif, PaletteCanvas& canvas, int left, int top, int wi
         EGifPutImageDesc(gif, left, top, width, height, false, nullptr) == GIF_ERROR) {
         return false;
     }
+    bool first = true;
+    const auto putBlocks = [&] {
+        const std::span<const std::uint8_t> blocks = encoder.Blocks();
+        for (std::size_t at = 0; at < blocks.size(); at += std::size_t{blocks[at]} + 1) {
+            const int put = first ? EGifPutCode(gif, encoder.MinimumCodeSize(), &blocks[at])
+                                  : EGifPutCodeNext(gif, &blocks[at]);
+            if (put == GIF_ERROR) {
+                return false;
+            }
+            first = false;
+        }
+        encoder.DropBlocks();
+        return true;
+    };
+    encoder.Begin();
     for (int row = 0; row < height; ++row) {
-        if (EGifPutLine(gif, canvas.Pixel(left, top + row), width) == GIF_ERROR) {
+        encoder.Put({canvas.Pixel(left, top + row), static_cast<std::size_t>(width)});
+        if (!putBlocks()) {
             return false;
         }
     }
-    return true;
+    encoder.End();
+    // The empty block ends the image data.
+    return putBlocks() && EGifPutCodeNext(gif, nullptr) != GIF_ERROR;
 }
 
 // The frame after a step: the changed cells' box, or the top-left pixel as
 // it already is when nothing changed.
-bool PutChanges(GifFileType* gif, PaletteCanvas& canvas, int delay)
+bool PutChanges(GifFileType* gif, GifLzwEncoder& encoder, PaletteCanvas& canvas, int delay)
 {
     const PaletteCanvas::Box box = canvas.TakeChanges();
     if (box.Right <= box.Left) {
-        return PutFrame(gif, canvas, 0, 0, 1, 1, delay);
+        return PutFrame(gif, encoder, canvas, 0, 0, 1, 1, delay);
     }
     const int side = canvas.CellSide();
-    return PutFrame(gif, canvas, box.Left * side, box.Top * side, (box.Right - box.Left) * side,
+    return PutFrame(gif, encoder, canvas, box.Left * side, box.Top * side, (box.Right - box.Left) * side,
                     (box.Bottom - box.Top) * side, delay);
 }
 
@@ -400,9 +422,11 @@ std::error_code WriteAnimation(const std::filesystem::path& path, const World& c
     if (!PutHeader(gif.get(), canvas.PictureSide(), palette, options.LoopForever)) {
         return failed();
     }
+    // The code size EGifPutImageDesc writes: the global palette's bits, at least 2.
+    GifLzwEncoder encoder(std::max(2, gif->SColorMap->BitsPerPixel));
     PaintWorld(canvas, worlds->current, colours);
     static_cast<void>(canvas.TakeChanges());
-    if (!PutFrame(gif.get(), canvas, 0, 0, canvas.PictureSide(), canvas.PictureSide(), delay)) {
+    if (!PutFrame(gif.get(), encoder, canvas, 0, 0, canvas.PictureSide(), canvas.PictureSide(), delay)) {
         return failed();
     }
     if (progress && !progress(1, total)) {
@@ -412,7 +436,7 @@ std::error_code WriteAnimation(const std::filesystem::path& path, const World& c
         ComputeNextGeneration(worlds->current, worlds->next, tailLength);
         PaintChanges(canvas, worlds->current, worlds->next, colours);
         worlds->current = worlds->next;
-        if (!PutChanges(gif.get(), canvas, delay)) {
+        if (!PutChanges(gif.get(), encoder, canvas, delay)) {
             return failed();
         }
         if (progress && !progress(frame, total)) {

@@ -1,12 +1,16 @@
 #include "Unit1.h"
 
+#include "BoardFile.h"
 #include "BoardPainter.h"
 #include "Creatures.h"
 #include "PaintBox.h"
+#include "PopulationGraph.h"
 #include "WorldFile.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -124,6 +128,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ComboBoxCreature->setMaxVisibleItems(11);
     ComboBoxCreature->setCurrentIndex(0);
 
+    // The free strip between the chooser and the reset group.
+    PopulationGraph = new TPopulationGraph(this);
+    PopulationGraph->setObjectName(QStringLiteral("PopulationGraph"));
+    PopulationGraph->setGeometry(531, 199, 131, 68);
+
     GroupBoxReset = MakeGroupBox(this, "GroupBoxReset", QStringLiteral(" Reset "), {531, 273, 131, 86});
     ButtonRandom = MakeButton(GroupBoxReset, "ButtonRandom", QStringLiteral("Rand"), {10, 17, 50, 25});
     ButtonDead = MakeButton(GroupBoxReset, "ButtonDead", QStringLiteral("Dead"), {70, 17, 50, 25});
@@ -166,6 +175,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(ButtonSaveBeginning, &QPushButton::clicked, this, &TForm1::ButtonSaveBeginningClick);
     connect(ButtonOpenCurrentWorld, &QPushButton::clicked, this, &TForm1::ButtonOpenCurrentWorldClick);
     connect(ButtonSaveCurrentWorld, &QPushButton::clicked, this, &TForm1::ButtonSaveCurrentWorldClick);
+
+    CreateShortcuts();
+    setAcceptDrops(true);
 }
 
 TForm1::~TForm1()
@@ -202,7 +214,38 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::FormShow()
 {
     RandomizeOnce();
-    ButtonRandomClick();
+    // The first board is where the history starts, not an action to undo.
+    if (!startFile.empty()) {
+        World world{};
+        Pattern pattern;
+        std::string error;
+        switch (ReadWorldOrPattern(startFile, world, pattern, error)) {
+        case FileKind::WorldValues:
+            // Both worlds, as a Beginning reset copies a world, so that its
+            // fading cells go on fading from their own values.
+            CurrentWorld = NextWorld = world;
+            Generation = 0;
+            ShowGeneration();
+            RepaintBoard();
+            RestartNumbers();
+            return;
+        case FileKind::PatternText:
+            PlaceCentred(CurrentWorld, pattern, LiveValue());
+            NextWorld = CurrentWorld;
+            Generation = 0;
+            ShowGeneration();
+            RepaintBoard();
+            RestartNumbers();
+            return;
+        case FileKind::Unreadable:
+        case FileKind::Damaged:
+            ShowError(tr("Tintwheel cannot open a file"),
+                      tr("\"%1\" is neither a world file nor a pattern Tintwheel can read.\n\n%2\n\nThe board starts at random.")
+                          .arg(QFile::decodeName(startFile.c_str()), QString::fromStdString(error)));
+            break;
+        }
+    }
+    Reset(ResetKind::Random);
 }
 
 void TForm1::FormPaint()
@@ -214,17 +257,17 @@ void TForm1::FormPaint()
 
 void TForm1::ButtonRandomClick()
 {
-    Reset(ResetKind::Random);
+    Recorded([this] { Reset(ResetKind::Random); });
 }
 
 void TForm1::ButtonDeadClick()
 {
-    Reset(ResetKind::Dead);
+    Recorded([this] { Reset(ResetKind::Dead); });
 }
 
 void TForm1::ButtonRecallBeginningWorldClick()
 {
-    Reset(ResetKind::Beginning);
+    Recorded([this] { Reset(ResetKind::Beginning); });
 }
 
 void TForm1::Reset(ResetKind kind)
@@ -232,6 +275,7 @@ void TForm1::Reset(ResetKind kind)
     ResetWorld(kind);
     ShowGeneration();
     RepaintBoard();
+    RestartNumbers();
 }
 
 void TForm1::RepaintBoard()
@@ -258,6 +302,7 @@ void TForm1::StepOnce()
     PaintBox1->Present();
     CommitNextGeneration();
     ShowGeneration();
+    CountGeneration();
     if (StepDelay > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(StepDelay));
     } else {
@@ -271,6 +316,8 @@ void TForm1::RunUntilStopped()
         RememberBeginning();
     }
     running = true;
+    sinceRate.start();
+    stepsSinceRate = 0;
     while (!StopRequested) {
         StepOnce();
         // Stop, Step, the sliders, resets, files and mouse edits all run here,
@@ -278,6 +325,8 @@ void TForm1::RunUntilStopped()
         QCoreApplication::processEvents();
     }
     running = false;
+    PopulationGraph->SetRate(-1);
+    ShowNumbers();
 }
 
 void TForm1::ButtonRunClick()
@@ -298,6 +347,8 @@ void TForm1::ButtonRunClick()
         StepOnce();
         return;
     }
+    // A run is one action: undo takes the board back to where it started.
+    history.Record(CaptureBoard(history.Latest()));
     RunUntilStopped();
     // A close asked for during the run waited for the loop to end, so that
     // nothing it paints into is gone while it runs.
@@ -310,7 +361,8 @@ void TForm1::ButtonStepClick()
 {
     SetTailControlsVisible(true);
     StopRequested = true;
-    StepOnce();
+    Recorded([this] { StepOnce(); });
+    ShowNumbers();
 }
 
 void TForm1::ButtonStopClick()
@@ -327,9 +379,12 @@ void TForm1::TrackBar1Change()
 void TForm1::TrackBarTailChange()
 {
     StopRequested = true;
-    ChangeTailLength(TrackBarTail->value());
-    // The change cleared every fading cell; show that at once.
-    RepaintBoard();
+    Recorded([this] {
+        ChangeTailLength(TrackBarTail->value());
+        // The change cleared every fading cell; show that at once.
+        RepaintBoard();
+        UpdateNumbers();
+    });
 }
 
 void TForm1::SetTailControlsVisible(bool visible)
@@ -351,14 +406,24 @@ void TForm1::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers /*
     const int cellX = x / CellSize;
     const int cellY = y / CellSize;
     if (button == Qt::LeftButton) {
-        ToggleCell(cellX, cellY);
-        RepaintBoard();
+        Recorded([&] {
+            ToggleCell(cellX, cellY);
+            RepaintBoard();
+            UpdateNumbers();
+        });
         return;
     }
     // Nothing is stamped where the creature does not fit or none is chosen;
     // the board is repainted all the same.
-    StampCreature(CreatureIndex, cellX, cellY);
-    RepaintBoard();
+    Recorded([&] {
+        if (CreatureIndex == PastedItem && pasted) {
+            StampPattern(CurrentWorld, *pasted, cellX, cellY, LiveValue());
+        } else {
+            StampCreature(CreatureIndex, cellX, cellY);
+        }
+        RepaintBoard();
+        UpdateNumbers();
+    });
     // Let the window catch up once. A stamp handled inside that event
     // processing leaves the rest of the queue to it rather than starting
     // another: a burst of queued clicks would otherwise nest one call per
@@ -372,7 +437,12 @@ void TForm1::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers /*
 
 void TForm1::ComboBoxCreatureChange()
 {
-    CreatureIndex = CreatureIndexForText(ComboBoxCreature->currentText().toStdString());
+    const QString text = ComboBoxCreature->currentText();
+    CreatureIndex = CreatureIndexForText(text.toStdString());
+    if (CreatureIndex < 0 && pasted && ComboBoxCreature->count() > PastedItem &&
+        text == ComboBoxCreature->itemText(PastedItem)) {
+        CreatureIndex = PastedItem;
+    }
 }
 
 // ---------------------------------------------------------------- world files
@@ -417,21 +487,23 @@ QFileDialog& TForm1::FileDialog(QFileDialog::AcceptMode mode)
     return *dialog;
 }
 
-namespace {
-
-// Asks for a file name; an empty path when the user cancels. The dialog
-// offers the name chosen last time.
-std::filesystem::path AskForFile(QFileDialog& dialog)
+std::filesystem::path TForm1::AskForFile(QFileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
     const QString name = dialog.selectedFiles().constFirst();
     dialog.selectFile(name);
+    // Nothing of the dialog stays on screen: its name completer can leave
+    // its list open over the board after a typed name is accepted.
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+        if (completer->popup() != nullptr) {
+            completer->popup()->hide();
+        }
+    }
     return std::filesystem::path(QFile::encodeName(name).toStdString());
 }
 
-} // namespace
 
 void TForm1::OpenWorld(World& world)
 {
@@ -439,9 +511,40 @@ void TForm1::OpenWorld(World& world)
     if (path.empty()) {
         return;
     }
-    // A file that cannot be read leaves the world as it was.
-    LoadWorldFile(world, path);
-    RepaintBoard();
+    OpenInto(world, path);
+}
+
+void TForm1::OpenInto(World& world, const std::filesystem::path& path)
+{
+    Pattern pattern;
+    std::string error;
+    FileKind kind = FileKind::Unreadable;
+    Recorded([&] {
+        kind = ReadWorldOrPattern(path, world, pattern, error);
+        if (kind == FileKind::PatternText) {
+            // As if Dead had been pressed and the pattern stamped in the
+            // middle; the beginning world is only replaced.
+            PlaceCentred(world, pattern, LiveValue());
+            if (&world == &CurrentWorld) {
+                NextWorld = CurrentWorld;
+                Generation = 0;
+                ShowGeneration();
+            }
+        }
+        // A world file changes the chosen world up to its first bad value;
+        // one that cannot be read changes nothing. Both repaint.
+        if (kind != FileKind::Damaged) {
+            RepaintBoard();
+            if (&world == &CurrentWorld) {
+                RestartNumbers();
+            }
+        }
+    });
+    if (kind == FileKind::Damaged) {
+        ShowError(tr("Tintwheel cannot open a file"),
+                  tr("\"%1\" is neither a world file nor a pattern Tintwheel can read.\n\n%2")
+                      .arg(QFile::decodeName(path.c_str()), QString::fromStdString(error)));
+    }
 }
 
 void TForm1::SaveWorld(const World& world)
@@ -451,9 +554,9 @@ void TForm1::SaveWorld(const World& world)
         return;
     }
     if (const std::error_code error = SaveWorldFile(world, path)) {
-        QMessageBox::warning(this, QStringLiteral("Tintwheel"),
-                             QStringLiteral("The world could not be saved to \"%1\".\n\n%2")
-                                 .arg(QFile::decodeName(path.c_str()), QString::fromStdString(error.message())));
+        ShowError(tr("Tintwheel could not save"), tr("The world could not be saved to \"%1\".\n\n%2")
+                                                      .arg(QFile::decodeName(path.c_str()),
+                                                           QString::fromStdString(error.message())));
     }
 }
 

@@ -45,6 +45,13 @@ BoardState CaptureBoard(const BoardState* like)
     return state;
 }
 
+bool BoardIs(const BoardState& state) noexcept
+{
+    return TailLength == state.TailLength && PreviousTailLength == state.PreviousTailLength &&
+           Generation == state.Generation && CurrentWorld == *state.Current && NextWorld == *state.Next &&
+           BeginningWorld == *state.Beginning;
+}
+
 void RestoreBoard(const BoardState& state)
 {
     CurrentWorld = *state.Current;

@@ -32,6 +32,9 @@ struct BoardState {
 // The process-wide board now, sharing worlds with like where they are equal.
 [[nodiscard]] BoardState CaptureBoard(const BoardState* like = nullptr);
 
+// Whether the process-wide board is exactly as in state.
+[[nodiscard]] bool BoardIs(const BoardState& state) noexcept;
+
 // Puts the process-wide board back as it was in state.
 void RestoreBoard(const BoardState& state);
 

@@ -42,6 +42,17 @@ void ChangeTailLength(World& current, World& next, World& beginning, std::int32_
     }
 }
 
+int CountCells(const World& world, CellValue value) noexcept
+{
+    int count = 0;
+    for (const Column& column : world) {
+        for (const CellValue cell : column) {
+            count += cell == value ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 CellValue LiveValue() noexcept
 {
     return LiveValueFor(TailLength);

@@ -67,6 +67,9 @@ void FillRandom(World& world, CellValue live, std::mt19937_64& random);
 void ChangeTailLength(World& current, World& next, World& beginning, std::int32_t previousLength,
                       std::int32_t newLength) noexcept;
 
+// How many cells of world hold exactly value (the live value: the population).
+[[nodiscard]] int CountCells(const World& world, CellValue value) noexcept;
+
 // The generation rule (Rule.cpp): B3/S23 on the torus, extended by the tail.
 // Writes next from current; reads current only.
 [[nodiscard]] int CountLiveNeighbours(const World& world, int x, int y, CellValue live) noexcept;

@@ -1,0 +1,277 @@
+#include "CommandLine.h"
+
+#include "AtomicFile.h"
+#include "BoardFile.h"
+#include "BoardPainter.h"
+#include "PixelCanvas.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string_view>
+
+namespace {
+
+// The most generations run before a picture is taken: a few minutes of work.
+constexpr int MaxPictureGeneration = 10'000'000;
+
+QString Name(const std::filesystem::path& path)
+{
+    return QFile::decodeName(path.c_str());
+}
+
+std::filesystem::path ToPath(const QString& name)
+{
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+CommandLine Exit(const QString& message, bool error, int status)
+{
+    CommandLine command;
+    command.Mode = CommandLine::Mode::Exit;
+    command.Message = message;
+    command.ToStandardError = error;
+    command.ExitStatus = status;
+    return command;
+}
+
+CommandLine Mistake(const QString& message)
+{
+    return Exit(QStringLiteral("tintwheel: %1 (see tintwheel --help)").arg(message), true, 2);
+}
+
+// The option's whole-number value within [low, high], or a reason.
+std::optional<long long> Number(const QCommandLineParser& parser, const QString& option, long long low,
+                                long long high, QString& error)
+{
+    bool ok = false;
+    const QString text = parser.value(option);
+    const long long value = text.toLongLong(&ok);
+    if (!ok || value < low || value > high) {
+        error = QStringLiteral("--%1 takes a whole number from %2 to %3, not \"%4\"")
+                    .arg(option)
+                    .arg(low)
+                    .arg(high)
+                    .arg(text);
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool Fail(const QString& message)
+{
+    std::fprintf(stderr, "tintwheel: %s\n", message.toLocal8Bit().constData());
+    return false;
+}
+
+// The two worlds an export starts from, as the window would place FILE.
+bool StartingWorlds(const CommandLine& command, World& current, World& next)
+{
+    const CellValue live = LiveValueFor(command.Tail);
+    if (command.File.empty()) {
+        const std::uint64_t seed =
+            command.Seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+        std::mt19937_64 random(seed);
+        FillRandom(current, live, random);
+        next = current;
+        return true;
+    }
+    World world{};
+    Pattern pattern;
+    std::string error;
+    switch (ReadWorldOrPattern(command.File, world, pattern, error)) {
+    case FileKind::WorldValues:
+        current = next = world;
+        return true;
+    case FileKind::PatternText:
+        PlaceCentred(current, pattern, live);
+        next = current;
+        return true;
+    case FileKind::Unreadable:
+        return Fail(QStringLiteral("cannot read %1: %2").arg(Name(command.File), QString::fromStdString(error)));
+    case FileKind::Damaged:
+        break;
+    }
+    return Fail(QStringLiteral("%1: %2").arg(Name(command.File), QString::fromStdString(error)));
+}
+
+bool ExportPicture(const CommandLine& command, World& current, World& next)
+{
+    for (int generation = 0; generation < command.Generation; ++generation) {
+        ComputeNextGeneration(current, next, command.Tail);
+        current = next;
+    }
+    const int side = BoardPixels * command.Scale;
+    QImage picture(side, side, QImage::Format_RGB32);
+    if (picture.isNull()) {
+        return Fail(QStringLiteral("no memory for a %1 x %1 picture").arg(side));
+    }
+    RgbCanvas canvas(reinterpret_cast<std::uint32_t*>(picture.bits()), picture.bytesPerLine() / 4, command.Scale);
+    PaintWorld(canvas, current, CellColours(command.Tail));
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(picture)) {
+        return Fail(QStringLiteral("cannot make the picture: %1").arg(writer.errorString()));
+    }
+    if (const std::error_code error = WriteFileAtomically(
+            command.Output, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        return Fail(QStringLiteral("cannot write %1: %2").arg(Name(command.Output), QString::fromStdString(error.message())));
+    }
+    return true;
+}
+
+bool ExportAnimation(const CommandLine& command, const World& current, const World& next)
+{
+    if (const std::error_code error = WriteAnimation(command.Output, current, next, command.Tail, command.Animation)) {
+        return Fail(QStringLiteral("cannot write %1: %2").arg(Name(command.Output), QString::fromStdString(error.message())));
+    }
+    return true;
+}
+
+} // namespace
+
+bool NeedsNoWindow(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") {
+            break;
+        }
+        for (const std::string_view option : {"-h", "-?", "--help", "--help-all", "-v", "--version"}) {
+            if (argument == option) {
+                return true;
+            }
+        }
+        for (const std::string_view option : {"--export-gif", "--export-png"}) {
+            if (argument.substr(0, option.size()) == option) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+CommandLine ParseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Conway's Game of Life on a 100 x 100 torus, where dying cells fade through a rainbow.\n"
+                       "Without an export option, opens the window with FILE on the board (or a random one)."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addOptions({
+        {QStringLiteral("export-gif"), QStringLiteral("Write the board and the generations that follow as an animated GIF, with no window."),
+         QStringLiteral("OUT.gif")},
+        {QStringLiteral("export-png"), QStringLiteral("Write the board as a PNG picture, with no window."), QStringLiteral("OUT.png")},
+        {QStringLiteral("generations"), QStringLiteral("GIF: generations after the first frame, 1 to 10000 (200)."), QStringLiteral("N")},
+        {QStringLiteral("scale"), QStringLiteral("Pixels per board pixel: 1, 2 or 4 (1)."), QStringLiteral("S")},
+        {QStringLiteral("frame-ms"), QStringLiteral("GIF: time per frame in milliseconds, at least 20 (20)."), QStringLiteral("MS")},
+        {QStringLiteral("tail"), QStringLiteral("Tail length, 0 to 100 (50), set before FILE is read."), QStringLiteral("T")},
+        {QStringLiteral("generation"), QStringLiteral("PNG: generations to run before the picture is taken (0)."), QStringLiteral("N")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the random board when there is no FILE."), QStringLiteral("N")},
+    });
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A Tintwheel world file or a pattern (RLE, .cells, Life 1.05/1.06)."),
+                                 QStringLiteral("[FILE]"));
+
+    if (!parser.parse(arguments)) {
+        return Mistake(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        return Exit(parser.helpText(), false, 0);
+    }
+    if (parser.isSet(version)) {
+        return Exit(QStringLiteral("tintwheel %1").arg(QStringLiteral(TINTWHEEL_VERSION)), false, 0);
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        return Mistake(QStringLiteral("one FILE at most, not %1").arg(files.size()));
+    }
+
+    CommandLine command;
+    if (!files.isEmpty()) {
+        command.File = ToPath(files.constFirst());
+        if (command.File.empty()) {
+            return Mistake(QStringLiteral("FILE is empty"));
+        }
+    }
+    const bool gif = parser.isSet(QStringLiteral("export-gif"));
+    const bool png = parser.isSet(QStringLiteral("export-png"));
+    if (gif && png) {
+        return Mistake(QStringLiteral("--export-gif and --export-png make one picture each; give one"));
+    }
+    const struct {
+        const char* option;
+        bool allowed;
+    } rules[] = {{"generations", gif}, {"frame-ms", gif}, {"generation", png}, {"scale", gif || png},
+                 {"tail", gif || png}, {"seed", gif || png}};
+    for (const auto& rule : rules) {
+        if (parser.isSet(QString::fromLatin1(rule.option)) && !rule.allowed) {
+            return Mistake(QStringLiteral("--%1 is not for %2")
+                               .arg(QString::fromLatin1(rule.option),
+                                    gif ? QStringLiteral("--export-gif")
+                                        : png ? QStringLiteral("--export-png") : QStringLiteral("the window")));
+        }
+    }
+    if (!gif && !png) {
+        return command;
+    }
+
+    command.Mode = gif ? CommandLine::Mode::ExportGif : CommandLine::Mode::ExportPng;
+    command.Output = ToPath(parser.value(gif ? QStringLiteral("export-gif") : QStringLiteral("export-png")));
+    if (command.Output.empty()) {
+        return Mistake(QStringLiteral("the output file's name is empty"));
+    }
+    QString error;
+    auto read = [&](const char* option, long long low, long long high, auto& into) {
+        if (!error.isEmpty() || !parser.isSet(QString::fromLatin1(option))) {
+            return;
+        }
+        if (const auto value = Number(parser, QString::fromLatin1(option), low, high, error)) {
+            into = static_cast<std::remove_reference_t<decltype(into)>>(*value);
+        }
+    };
+    read("tail", 0, MaxAnimationTail, command.Tail);
+    read("generations", 1, MaxAnimationGenerations, command.Animation.Generations);
+    read("frame-ms", MinFrameMilliseconds, MaxFrameMilliseconds, command.Animation.FrameMilliseconds);
+    read("generation", 0, MaxPictureGeneration, command.Generation);
+    read("scale", 1, 4, command.Scale);
+    if (error.isEmpty() && command.Scale == 3) {
+        error = QStringLiteral("--scale takes 1, 2 or 4, not 3");
+    }
+    if (error.isEmpty() && parser.isSet(QStringLiteral("seed"))) {
+        bool ok = false;
+        const quint64 seed = parser.value(QStringLiteral("seed")).toULongLong(&ok);
+        if (!ok) {
+            error = QStringLiteral("--seed takes a whole number from 0 to 18446744073709551615, not \"%1\"")
+                        .arg(parser.value(QStringLiteral("seed")));
+        }
+        command.Seed = seed;
+    }
+    if (!error.isEmpty()) {
+        return Mistake(error);
+    }
+    command.Animation.Scale = command.Scale;
+    return command;
+}
+
+int RunExport(const CommandLine& command)
+{
+    World current{}, next{};
+    if (!StartingWorlds(command, current, next)) {
+        return 1;
+    }
+    const bool written = command.Mode == CommandLine::Mode::ExportGif ? ExportAnimation(command, current, next)
+                                                                      : ExportPicture(command, current, next);
+    return written ? 0 : 1;
+}

@@ -1,0 +1,51 @@
+// The command line: a file to start from, --help and --version, and the
+// exports that run with no window and no display at all.
+//
+//   tintwheel [FILE]
+//   tintwheel --export-gif OUT.gif [--generations N] [--scale S] [--frame-ms MS] [--tail T] [--seed N] [FILE]
+//   tintwheel --export-png OUT.png [--scale S] [--tail T] [--generation N] [--seed N] [FILE]
+//
+// FILE is a world file or a pattern; without one an export starts from a
+// random board (--seed makes it repeatable). An export prints nothing when it
+// succeeds and one line on standard error when it fails, with a non-zero
+// exit status.
+#pragma once
+
+#include "GifAnimation.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+struct CommandLine {
+    enum class Mode { Window, ExportGif, ExportPng, Exit };
+    Mode Mode = Mode::Window;
+
+    // Mode::Exit: what to print, where, and the exit status.
+    QString Message;
+    bool ToStandardError = false;
+    int ExitStatus = 0;
+
+    std::filesystem::path File;     // the board to start from; empty for none
+    std::filesystem::path Output;   // the export's file
+    AnimationOptions Animation;     // Generations, Scale, FrameMilliseconds for a GIF
+    int Scale = 1;                  // for a PNG
+    std::int32_t Tail = 50;
+    int Generation = 0;             // generations run before a PNG is taken
+    std::optional<std::uint64_t> Seed;
+};
+
+// Whether the arguments ask for something that needs no window (help,
+// version or an export), so that no display is opened for them.
+[[nodiscard]] bool NeedsNoWindow(int argc, char* argv[]);
+
+// Reads the arguments (the program's name first). An error is Mode::Exit
+// with a one-line message on standard error and status 2.
+[[nodiscard]] CommandLine ParseCommandLine(const QStringList& arguments);
+
+// Runs an export; returns the exit status, having printed one line on
+// standard error when it failed.
+int RunExport(const CommandLine& command);
