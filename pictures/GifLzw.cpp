@@ -1,7 +1,8 @@
 #include "GifLzw.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -10,8 +11,32 @@ constexpr std::uint32_t CodeCount = 1U << CodeBits;
 // The key of codes that never have one (the pixels, clear, end): no slot
 // of the table has it.
 constexpr std::uint32_t NoKey = 0xFFFF'FFFF;
+// At most one code and a clear code for each pixel.
+constexpr std::size_t MostBytesPerPixel = 3;
+// A Begin, an End and the 4 bytes BitWriter writes beyond its last.
+constexpr std::size_t Spare = 16;
+constexpr std::size_t BlockBytes = 255;
 
 } // namespace
+
+void GifLzwEncoder::BitWriter::Put(std::uint32_t code, std::uint32_t codeWidth) noexcept
+{
+    // At most 7 + 12 bits: whole bytes are written every time, and counted
+    // only when they are whole.
+    buffer |= code << count;
+    count += codeWidth;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &buffer, sizeof buffer);
+    } else {
+        for (std::size_t i = 0; i < sizeof buffer; ++i) {
+            out[i] = static_cast<std::uint8_t>(buffer >> (8 * i));
+        }
+    }
+    const std::uint32_t whole = count / 8;
+    out += whole;
+    buffer >>= 8 * whole;
+    count %= 8;
+}
 
 GifLzwEncoder::GifLzwEncoder(int minimumCodeSize)
     : rootBits(static_cast<std::uint32_t>(std::clamp(minimumCodeSize, 2, 8))), clearCode(1U << rootBits),
@@ -24,9 +49,11 @@ void GifLzwEncoder::Begin()
     nextCode = firstFree;
     width = rootBits + 1;
     havePrefix = false;
+    packedLength = 0;
     bitBuffer = 0;
     bitCount = 0;
-    block[0] = 0;
+    blocks.clear();
+    MakeRoom(0);
     Emit(clearCode);
 }
 
@@ -35,6 +62,7 @@ void GifLzwEncoder::Put(std::span<const std::uint8_t> pixels)
     if (pixels.empty()) {
         return;
     }
+    MakeRoom(pixels.size());
     const std::uint32_t mask = clearCode - 1;
     const std::uint8_t* pixel = pixels.data();
     const std::uint8_t* const end = pixel + pixels.size();
@@ -45,6 +73,8 @@ void GifLzwEncoder::Put(std::span<const std::uint8_t> pixels)
     // Kept in registers: the table is all the loop reads from memory.
     std::uint32_t code = prefix;
     std::uint32_t next = nextCode;
+    std::uint32_t codeWidth = width;
+    BitWriter bits{packed.data() + packedLength, bitBuffer, bitCount};
     std::uint16_t* const children = child.data();
     std::uint32_t* const keys = key.data();
     for (; pixel != end; ++pixel) {
@@ -55,27 +85,32 @@ void GifLzwEncoder::Put(std::span<const std::uint8_t> pixels)
             code = found;
             continue;
         }
-        Emit(code);
+        bits.Put(code, codeWidth);
         // The code made now may be the very next one written, so the width
         // grows as soon as it does not fit. The decoder, which makes each
         // code one code later, widens at the same point: when its count of
         // codes reaches 1 << width.
-        if (next >> width != 0 && width < CodeBits) {
-            ++width;
+        if (next >> codeWidth != 0 && codeWidth < CodeBits) {
+            ++codeWidth;
         }
         if (next < CodeCount) {
             children[slot] = static_cast<std::uint16_t>(next);
             keys[next] = slot;
             ++next;
         } else {
-            Emit(clearCode);
+            bits.Put(clearCode, codeWidth);
             next = firstFree;
-            width = rootBits + 1;
+            codeWidth = rootBits + 1;
         }
         code = value;
     }
     prefix = code;
     nextCode = next;
+    width = codeWidth;
+    packedLength = static_cast<std::size_t>(bits.out - packed.data());
+    bitBuffer = bits.buffer;
+    bitCount = bits.count;
+    MakeBlocks(false);
 }
 
 void GifLzwEncoder::End()
@@ -91,33 +126,40 @@ void GifLzwEncoder::End()
     }
     Emit(clearCode + 1);
     if (bitCount > 0) {
-        PutByte(static_cast<std::uint8_t>(bitBuffer));
+        // BitWriter has written the last bits already; they are counted now.
+        ++packedLength;
         bitBuffer = 0;
         bitCount = 0;
     }
-    if (block[0] > 0) {
-        blocks.insert(blocks.end(), block.begin(), block.begin() + block[0] + 1);
-        block[0] = 0;
-    }
+    MakeBlocks(true);
 }
 
 void GifLzwEncoder::Emit(std::uint32_t code)
 {
-    bitBuffer |= code << bitCount;
-    bitCount += width;
-    while (bitCount >= 8) {
-        PutByte(static_cast<std::uint8_t>(bitBuffer));
-        bitBuffer >>= 8;
-        bitCount -= 8;
+    BitWriter bits{packed.data() + packedLength, bitBuffer, bitCount};
+    bits.Put(code, width);
+    packedLength = static_cast<std::size_t>(bits.out - packed.data());
+    bitBuffer = bits.buffer;
+    bitCount = bits.count;
+}
+
+void GifLzwEncoder::MakeRoom(std::size_t pixels)
+{
+    const std::size_t needed = packedLength + MostBytesPerPixel * pixels + Spare;
+    if (packed.size() < needed) {
+        packed.resize(std::max(needed, 2 * packed.size()));
     }
 }
 
-void GifLzwEncoder::PutByte(std::uint8_t byte)
+void GifLzwEncoder::MakeBlocks(bool all)
 {
-    const std::size_t length = ++block[0];
-    block[length] = byte;
-    if (length == 255) {
-        blocks.insert(blocks.end(), block.begin(), block.end());
-        block[0] = 0;
+    std::size_t at = 0;
+    while (packedLength - at >= BlockBytes || (all && at < packedLength)) {
+        const std::size_t length = std::min(BlockBytes, packedLength - at);
+        blocks.push_back(static_cast<std::uint8_t>(length));
+        blocks.insert(blocks.end(), packed.data() + at, packed.data() + at + length);
+        at += length;
     }
+    std::memmove(packed.data(), packed.data() + at, packedLength - at);
+    packedLength -= at;
 }

@@ -7,8 +7,8 @@
 // extensions, each image descriptor and the code-size byte that follows it
 // (EGifPutImageDesc), and the sub-blocks made here, which it pipes out as
 // they are through EGifPutCode / EGifPutCodeNext. The dictionary is a table
-// indexed by prefix code and pixel, so a pixel costs one look-up and one
-// compare, and nothing is cleared when the dictionary starts over.
+// indexed by pixel and prefix code, so a pixel costs a look-up and a check
+// instead of a hash probe, and nothing is cleared when it starts over.
 //
 // One image: Begin, Put its pixels in order (a row at a time or in any other
 // pieces), End. The data follows GIF's rules: a clear code first; codes one
@@ -21,7 +21,7 @@
 // image (EGifPutCodeNext(gif, NULL)). An encoder is reused image after image.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -35,10 +35,9 @@ public:
 
     [[nodiscard]] int MinimumCodeSize() const noexcept { return static_cast<int>(rootBits); }
 
-    // Starts an image, dropping what an unfinished one left.
+    // Starts an image; what an unfinished one left, sub-blocks too, is dropped.
     void Begin();
-    // Bits of a pixel above the minimum code size are ignored, as giflib
-    // ignores them.
+    // Bits of a pixel above the minimum code size are ignored.
     void Put(std::span<const std::uint8_t> pixels);
     void End();
 
@@ -46,8 +45,21 @@ public:
     void DropBlocks() noexcept { blocks.clear(); }
 
 private:
+    // Codes packed lowest bit first: whole bytes go to out, fewer than 8
+    // bits wait in buffer. out needs 4 bytes of room beyond what it keeps.
+    struct BitWriter {
+        std::uint8_t* out;
+        std::uint32_t buffer;
+        std::uint32_t count;
+
+        void Put(std::uint32_t code, std::uint32_t codeWidth) noexcept;
+    };
+
     void Emit(std::uint32_t code);
-    void PutByte(std::uint8_t byte);
+    // Room in packed for what pixels more can make.
+    void MakeRoom(std::size_t pixels);
+    // Moves the packed bytes into sub-blocks: the whole ones, or all at the end.
+    void MakeBlocks(bool all);
 
     std::uint32_t rootBits;
     std::uint32_t clearCode;
@@ -67,8 +79,9 @@ private:
     std::uint32_t prefix = 0;
     bool havePrefix = false;
 
-    std::uint32_t bitBuffer = 0; // fewer than 8 bits between codes
+    std::vector<std::uint8_t> packed; // its size is its room; packedLength bytes are in use
+    std::size_t packedLength = 0;
+    std::uint32_t bitBuffer = 0;
     std::uint32_t bitCount = 0;
-    std::array<std::uint8_t, 256> block{}; // the sub-block being filled, its length first
     std::vector<std::uint8_t> blocks;
 };

@@ -36,7 +36,7 @@ std::filesystem::path ToPath(const QString& name)
 CommandLine Exit(const QString& message, bool error, int status)
 {
     CommandLine command;
-    command.Mode = CommandLine::Mode::Exit;
+    command.Do = CommandLine::Action::Exit;
     command.Message = message;
     command.ToStandardError = error;
     command.ExitStatus = status;
@@ -227,7 +227,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         return command;
     }
 
-    command.Mode = gif ? CommandLine::Mode::ExportGif : CommandLine::Mode::ExportPng;
+    command.Do = gif ? CommandLine::Action::ExportGif : CommandLine::Action::ExportPng;
     command.Output = ToPath(parser.value(gif ? QStringLiteral("export-gif") : QStringLiteral("export-png")));
     if (command.Output.empty()) {
         return Mistake(QStringLiteral("the output file's name is empty"));
@@ -271,7 +271,7 @@ int RunExport(const CommandLine& command)
     if (!StartingWorlds(command, current, next)) {
         return 1;
     }
-    const bool written = command.Mode == CommandLine::Mode::ExportGif ? ExportAnimation(command, current, next)
+    const bool written = command.Do == CommandLine::Action::ExportGif ? ExportAnimation(command, current, next)
                                                                       : ExportPicture(command, current, next);
     return written ? 0 : 1;
 }

@@ -21,10 +21,10 @@
 #include <optional>
 
 struct CommandLine {
-    enum class Mode { Window, ExportGif, ExportPng, Exit };
-    Mode Mode = Mode::Window;
+    enum class Action { Window, ExportGif, ExportPng, Exit };
+    Action Do = Action::Window;
 
-    // Mode::Exit: what to print, where, and the exit status.
+    // Action::Exit: what to print, where, and the exit status.
     QString Message;
     bool ToStandardError = false;
     int ExitStatus = 0;
@@ -42,7 +42,7 @@ struct CommandLine {
 // version or an export), so that no display is opened for them.
 [[nodiscard]] bool NeedsNoWindow(int argc, char* argv[]);
 
-// Reads the arguments (the program's name first). An error is Mode::Exit
+// Reads the arguments (the program's name first). An error is Action::Exit
 // with a one-line message on standard error and status 2.
 [[nodiscard]] CommandLine ParseCommandLine(const QStringList& arguments);
 

@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
         if (NeedsNoWindow(argc, argv)) {
             QCoreApplication application(argc, argv);
             const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
-            return command.Mode == CommandLine::Mode::Exit ? Print(command) : RunExport(command);
+            return command.Do == CommandLine::Action::Exit ? Print(command) : RunExport(command);
         }
         TApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Tintwheel"));
@@ -37,8 +37,8 @@ int main(int argc, char* argv[])
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/48x48/io.github.tintwheel.Tintwheel.png")));
         // Qt has taken its own options (-style, -platform and the like) out.
         const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
-        if (command.Mode != CommandLine::Mode::Window) {
-            return command.Mode == CommandLine::Mode::Exit ? Print(command) : RunExport(command);
+        if (command.Do != CommandLine::Action::Window) {
+            return command.Do == CommandLine::Action::Exit ? Print(command) : RunExport(command);
         }
         try {
             TForm1 form;

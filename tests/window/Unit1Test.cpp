@@ -6,6 +6,7 @@
 #include "PaintBox.h"
 #include "Unit1.h"
 #include "WorldFile.h"
+#include "FormTestSupport.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -40,71 +41,6 @@
 #include <vector>
 
 namespace {
-
-// Whether every cell of the paint box shows the colour of its CurrentWorld value.
-bool PictureShowsCurrentWorld(const TPaintBox& box)
-{
-    for (int x = 0; x < WorldSize; ++x) {
-        for (int y = 0; y < WorldSize; ++y) {
-            const Colour colour = CellColour(CurrentWorld[x][y], TailLength);
-            for (const auto& [px, py] : {std::pair{0, 0}, {2, 2}, {4, 4}}) {
-                if (box.Picture().pixel(x * CellSize + px, y * CellSize + py) !=
-                    qRgb(colour.Red, colour.Green, colour.Blue)) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
-int CountLive()
-{
-    return static_cast<int>(LiveCells(CurrentWorld).size());
-}
-
-std::string FileBytes(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// Acts on the next modal dialog as soon as it is open.
-template <typename Dialog>
-void WhenDialogOpens(std::function<void(Dialog*)> act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(dialog);
-        }
-    });
-    poll->start(10);
-}
-
-QLineEdit* FileNameEdit(QFileDialog* dialog)
-{
-    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-}
-
-// Types a full path into the dialog's name field and presses Return, as a
-// user would; the completer is switched off so that it cannot take the keys.
-void AnswerFileDialog(const QString& path, QString* offered = nullptr)
-{
-    WhenDialogOpens<QFileDialog>([path, offered](QFileDialog* dialog) {
-        QLineEdit* edit = FileNameEdit(dialog);
-        if (offered != nullptr) {
-            *offered = edit->text();
-        }
-        edit->setCompleter(nullptr);
-        edit->setText(path);
-        QTest::keyClick(edit, Qt::Key_Return);
-    });
-}
 
 // An object whose event handler throws, as a faulty handler of the form would.
 class Thrower final : public QObject {
@@ -157,11 +93,6 @@ private:
     bool done = false;
     std::thread guard;
 };
-
-void CancelFileDialog()
-{
-    WhenDialogOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-}
 
 } // namespace
 

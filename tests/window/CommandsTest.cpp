@@ -1,0 +1,1100 @@
+// The form's commands beyond its controls, under the offscreen platform:
+// keys, undo and redo, the population numbers, live-cell marks, patterns in
+// and out, pictures, and the command line.
+#include "Application.h"
+#include "CommandLine.h"
+#include "Creatures.h"
+#include "FormTestSupport.h"
+#include "PatternFile.h"
+#include "PopulationGraph.h"
+#include "Unit1.h"
+#include "WorldFile.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialog>
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gif_lib.h>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// Everything an action on the board can change, as the window shows it.
+struct Snapshot {
+    World current, next, beginning;
+    std::int32_t tail, previousTail, generation;
+    QString counter;
+    int slider;
+    int population;
+
+    static Snapshot Take(const TForm1& form)
+    {
+        return {CurrentWorld, NextWorld, BeginningWorld, TailLength, PreviousTailLength, Generation,
+                form.EditIterations->text(), form.TrackBarTail->value(), form.PopulationGraph->Population()};
+    }
+
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+void WriteText(const QString& path, const std::string& text)
+{
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << text;
+}
+
+const char* const GliderRle = "#N Glider\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n";
+
+// The frames of a GIF file, as giflib's decoder counts them; -1 when it
+// cannot read the file.
+int GifFrames(const QString& path)
+{
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
+    if (gif == nullptr) {
+        return -1;
+    }
+    const int frames = DGifSlurp(gif) == GIF_OK ? gif->ImageCount : -1;
+    DGifCloseFile(gif, &error);
+    return frames;
+}
+
+// Closes the next message box and keeps its text.
+void CatchMessage(QString& text)
+{
+    WhenDialogOpens<QMessageBox>([&text](QMessageBox* box) {
+        text = box->text();
+        box->accept();
+    });
+}
+
+} // namespace
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+    QTemporaryDir folder;
+
+    void ShowForm()
+    {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->setFocus();
+    }
+
+    // A board with live, fading and remembered cells at a generation of its
+    // own, reached through the window.
+    void MakeBoardWithHistory()
+    {
+        SeedRandom(77);
+        form->ButtonRandom->click();
+        for (int i = 0; i < 3; ++i) {
+            form->ButtonStep->click();
+        }
+        BeginningWorld[7][8] = LiveValue();
+        QVERIFY(Generation == 3);
+    }
+
+    // A key as the user presses it, in the form's window: after a dialog has
+    // closed, the window is made active again first, as a window manager would.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* target = nullptr)
+    {
+        if (QApplication::activeWindow() != form.get()) {
+            QApplication::setActiveWindow(form.get());
+        }
+        QWidget* to = target != nullptr ? target : QApplication::focusWidget();
+        QTest::keyClick(to != nullptr ? to : form.get(), static_cast<Qt::Key>(key), modifiers);
+    }
+
+    void StopAfter(int milliseconds)
+    {
+        QTimer::singleShot(milliseconds, form.get(), [this] { form->ButtonStop->click(); });
+        QTimer::singleShot(20000, form.get(), [this] { form->ButtonStop->click(); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        QVERIFY(folder.isValid());
+    }
+
+    void init()
+    {
+        CreatureIndex = 0;
+        ClearWorldState();
+        StopRequested = false;
+        StepDelay = 0;
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+    }
+
+    void cleanup()
+    {
+        form.reset();
+    }
+
+    // ---------------------------------------------------------------- keys
+
+    void keysDriveTheirHandlers_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("effect");
+        const struct {
+            int key;
+            int modifiers;
+            const char* effect;
+        } keys[] = {
+            {Qt::Key_S, Qt::NoModifier, "step"},
+            {Qt::Key_R, Qt::NoModifier, "random"},
+            {Qt::Key_D, Qt::NoModifier, "dead"},
+            {Qt::Key_B, Qt::NoModifier, "beginning"},
+            {Qt::Key_Plus, Qt::NoModifier, "faster"},
+            {Qt::Key_Equal, Qt::NoModifier, "faster"},
+            {Qt::Key_Minus, Qt::NoModifier, "slower"},
+            {Qt::Key_BracketLeft, Qt::NoModifier, "shorter tail"},
+            {Qt::Key_BracketRight, Qt::NoModifier, "longer tail"},
+            {Qt::Key_L, Qt::NoModifier, "marks"},
+            {Qt::Key_Z, Qt::ControlModifier, "undo"},
+            {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "redo"},
+            {Qt::Key_Y, Qt::ControlModifier, "redo"},
+        };
+        for (const char* focus : {"Form1", "ButtonStop", "TrackBar1", "ButtonOpenBeginning"}) {
+            for (const auto& k : keys) {
+                QTest::addRow("%s, focus on %s, %s", QKeySequence(k.key | k.modifiers).toString().toLatin1().constData(),
+                              focus, k.effect)
+                    << k.key << k.modifiers << QString::fromLatin1(focus) << QString::fromLatin1(k.effect);
+            }
+        }
+    }
+
+    void keysDriveTheirHandlers()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, focus);
+        QFETCH(QString, effect);
+        ShowForm();
+        MakeBoardWithHistory();
+        form->TrackBar1->setValue(50);
+        form->ButtonDead->click();         // something to undo
+        form->EditUndo();                  // and to redo
+        const Snapshot before = Snapshot::Take(*form);
+        auto* target = form->findChild<QWidget*>(focus);
+        QWidget* focused = target != nullptr ? target : form.get();
+        focused->setFocus();
+
+        Key(key, Qt::KeyboardModifiers(modifiers), focused);
+
+        if (effect == "step") {
+            QCOMPARE(Generation, before.generation + 1);
+        } else if (effect == "random") {
+            QCOMPARE(Generation, 0);
+            QVERIFY(CurrentWorld != before.current && CountLive() > 4000);
+        } else if (effect == "dead") {
+            QCOMPARE(CountLive(), 0);
+        } else if (effect == "beginning") {
+            QCOMPARE(CurrentWorld, BeginningWorld);
+            QCOMPARE(Generation, 0);
+        } else if (effect == "faster" || effect == "slower") {
+            const int page = form->TrackBar1->pageStep();
+            QCOMPARE(StepDelay, effect == "faster" ? 50 - page : 50 + page);
+        } else if (effect == "shorter tail" || effect == "longer tail") {
+            QCOMPARE(TailLength, effect == "shorter tail" ? 49 : 51);
+            QCOMPARE(form->TrackBarTail->value(), TailLength);
+        } else if (effect == "marks") {
+            QVERIFY(form->PaintBox1->LiveMarks());
+        } else if (effect == "undo") {
+            QCOMPARE(Generation, 2);   // back before the last step
+        } else if (effect == "redo") {
+            QCOMPARE(CountLive(), 0);
+        } else {
+            QFAIL("no such effect");
+        }
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1) || form->PaintBox1->LiveMarks());
+    }
+
+    void spaceAndReturnStartAndStopARun_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+    }
+
+    void spaceAndReturnStartAndStopARun()
+    {
+        QFETCH(int, key);
+        ShowForm();
+        form->ButtonRun->setFocus();
+        bool runningBefore = false;
+        QTimer::singleShot(50, form.get(), [&] {
+            runningBefore = form->IsRunning();
+            Key(key);
+        });
+        StopAfter(20000);
+        Key(key);
+        QVERIFY(runningBefore);
+        QVERIFY(!form->IsRunning());
+        QVERIFY(Generation > 0);
+        QVERIFY(!form->TrackBarTail->isHidden());
+        const int stoppedAt = Generation;
+        QTest::qWait(50);
+        QCOMPARE(Generation, stoppedAt);
+    }
+
+    void keysTypeInTheCounterAndTheChooser_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("counter") << QStringLiteral("EditIterations");
+        QTest::newRow("chooser") << QStringLiteral("ComboBoxCreature");
+    }
+
+    void keysTypeInTheCounterAndTheChooser()
+    {
+        QFETCH(QString, field);
+        ShowForm();
+        form->ButtonDead->click();
+        QWidget* control = form->findChild<QWidget*>(field);
+        QLineEdit* edit = qobject_cast<QLineEdit*>(control);
+        if (edit == nullptr) {
+            edit = form->ComboBoxCreature->lineEdit();
+        }
+        edit->setFocus();
+        edit->selectAll();
+        const Snapshot before = Snapshot::Take(*form);
+        const bool marks = form->PaintBox1->LiveMarks();
+
+        QTest::keyClicks(edit, QStringLiteral("srdbl+-[] "));
+        Key(Qt::Key_Return, Qt::NoModifier, edit);
+
+        QCOMPARE(edit->text(), QStringLiteral("srdbl+-[] "));
+        QVERIFY(Snapshot::Take(*form).current == before.current);
+        QCOMPARE(Generation, before.generation);
+        QCOMPARE(TailLength, before.tail);
+        QCOMPARE(form->TrackBar1->value(), 0);
+        QCOMPARE(form->PaintBox1->LiveMarks(), marks);
+        QVERIFY(!form->IsRunning());
+        // Ctrl+Z there undoes the typing, not the board.
+        Key(Qt::Key_Z, Qt::ControlModifier, edit);
+        QCOMPARE(CountLive(), 0);
+        QVERIFY(edit->text() != QStringLiteral("srdbl+-[] "));
+    }
+
+    void everyButtonAndSliderNamesItsKey_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        const char* const rows[][2] = {
+            {"ButtonRun", "Space"},        {"ButtonStep", "(S)"},
+            {"ButtonStop", "Space"},       {"TrackBar1", "+"},
+            {"TrackBarTail", "["},         {"ButtonRandom", "(R)"},
+            {"ButtonDead", "(D)"},         {"ButtonRecallBeginningWorld", "(B)"},
+            {"ButtonOpenCurrentWorld", "Ctrl+O"}, {"ButtonSaveCurrentWorld", "Ctrl+S"},
+            {"ButtonOpenBeginning", "Ctrl+Shift+O"}, {"ButtonSaveBeginning", "Ctrl+Shift+S"},
+        };
+        for (const auto& row : rows) {
+            QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+        }
+    }
+
+    void everyButtonAndSliderNamesItsKey()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QVERIFY2(form->findChild<QWidget*>(control)->toolTip().contains(key),
+                 qPrintable(form->findChild<QWidget*>(control)->toolTip()));
+    }
+
+    void commandKeysOpenTheirDialogs_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("Ctrl+O") << int(Qt::Key_O) << int(Qt::ControlModifier) << QStringLiteral("OpenDialog1");
+        QTest::newRow("Ctrl+Shift+O") << int(Qt::Key_O) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                      << QStringLiteral("OpenDialog1");
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << QStringLiteral("SaveDialog1");
+        QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                      << QStringLiteral("SaveDialog1");
+        QTest::newRow("Ctrl+E") << int(Qt::Key_E) << int(Qt::ControlModifier) << QStringLiteral("ExportPictureDialog");
+        QTest::newRow("Ctrl+Shift+E") << int(Qt::Key_E) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                      << QStringLiteral("AnimationOptions");
+        QTest::newRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier) << QStringLiteral("HelpKeys");
+    }
+
+    void commandKeysOpenTheirDialogs()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, dialog);
+        ShowForm();
+        const Snapshot before = Snapshot::Take(*form);
+        QString opened;
+        QString text;
+        WhenDialogOpens<QDialog>([&](QDialog* shown) {
+            opened = shown->objectName();
+            for (const QLabel* label : shown->findChildren<QLabel*>()) {
+                text += label->text();
+            }
+            shown->reject();
+        });
+        Key(key, Qt::KeyboardModifiers(modifiers), form.get());
+        QCOMPARE(opened, dialog);
+        QVERIFY(Snapshot::Take(*form) == before);
+        if (dialog == "HelpKeys") {
+            for (const char* named : {"Ctrl+Z", "Space", "F1", "Right", "MIT", "Qt "}) {
+                QVERIFY2(text.contains(QString::fromLatin1(named)), named);
+            }
+            QVERIFY(text.contains(QString::fromLatin1(qVersion())));
+        }
+    }
+
+    void ctrlQClosesTheWindowAlsoDuringARun()
+    {
+        ShowForm();
+        QTimer::singleShot(40, form.get(), [this] { Key(Qt::Key_Q, Qt::ControlModifier, form.get()); });
+        StopAfter(20000);
+        form->ButtonRun->click();
+        QVERIFY(!form->IsRunning());
+        QVERIFY(!form->isVisible());
+    }
+
+    // ---------------------------------------------------------------- undo and redo
+
+    void undoAndRedoRestoreEveryActionExactly_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char* action : {"toggle", "stamp", "paste stamp", "Rand", "Dead", "Beginning World",
+                                   "open a world file", "open a pattern", "open the beginning world",
+                                   "open a pattern as the beginning world", "tail change", "tail key", "step",
+                                   "run", "drop a file"}) {
+            QTest::newRow(action) << QString::fromLatin1(action);
+        }
+    }
+
+    void undoAndRedoRestoreEveryActionExactly()
+    {
+        QFETCH(QString, action);
+        const QString worldFile = folder.filePath(QStringLiteral("undo.world"));
+        const QString patternFile = folder.filePath(QStringLiteral("undo.rle"));
+        World saved{};
+        saved[3][3] = 51;
+        saved[4][4] = 12;
+        QVERIFY(!SaveWorldFile(saved, worldFile.toStdString()));
+        WriteText(patternFile, GliderRle);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(GliderRle));
+        ShowForm();
+        MakeBoardWithHistory();
+        if (action == "paste stamp") {
+            form->EditPaste();
+        }
+        const Snapshot before = Snapshot::Take(*form);
+
+        if (action == "toggle") {
+            QTest::mousePress(form->PaintBox1, Qt::LeftButton, Qt::NoModifier, QPoint(52, 77));
+        } else if (action == "stamp" || action == "paste stamp") {
+            QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(202, 303));
+        } else if (action == "Rand") {
+            form->ButtonRandom->click();
+        } else if (action == "Dead") {
+            form->ButtonDead->click();
+        } else if (action == "Beginning World") {
+            form->ButtonRecallBeginningWorld->click();
+        } else if (action.startsWith("open")) {
+            AnswerFileDialog(action.contains("pattern") ? patternFile : worldFile);
+            (action.contains("beginning") ? form->ButtonOpenBeginning : form->ButtonOpenCurrentWorld)->click();
+        } else if (action == "tail change") {
+            form->TrackBarTail->setValue(20);
+        } else if (action == "tail key") {
+            Key(Qt::Key_BracketRight, Qt::NoModifier, form.get());
+        } else if (action == "step") {
+            form->ButtonStep->click();
+        } else if (action == "run") {
+            StopAfter(40);
+            form->ButtonRun->click();
+        } else if (action == "drop a file") {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(patternFile)});
+            QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.get(), &enter);
+            QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.get(), &drop);
+        }
+        const Snapshot after = Snapshot::Take(*form);
+        QVERIFY2(!(after == before), "the action changed nothing");
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+
+        for (int round = 0; round < 2; ++round) {
+            Key(Qt::Key_Z, Qt::ControlModifier, form.get());
+            const Snapshot undone = Snapshot::Take(*form);
+            QVERIFY(undone.current == before.current);
+            QVERIFY(undone.next == before.next);
+            QVERIFY(undone.beginning == before.beginning);
+            QCOMPARE(undone.generation, before.generation);
+            QCOMPARE(undone.counter, before.counter);
+            QCOMPARE(undone.population, before.population);
+            QVERIFY(Snapshot::Take(*form) == before);
+            QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+            Key(round == 0 ? Qt::Key_Z : Qt::Key_Y, round == 0 ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier,
+                form.get());
+            QVERIFY(Snapshot::Take(*form) == after);
+            QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+        }
+    }
+
+    void undoingAStepStepsBackOneGenerationExactly()
+    {
+        ShowForm();
+        MakeBoardWithHistory();
+        // Edited cells count down from the values they had: undo keeps that.
+        QTest::mousePress(form->PaintBox1, Qt::LeftButton, Qt::NoModifier, QPoint(252, 252));
+        const Snapshot edited = Snapshot::Take(*form);
+        for (int i = 0; i < 5; ++i) {
+            form->ButtonStep->click();
+        }
+        for (int i = 0; i < 5; ++i) {
+            form->EditUndo();
+        }
+        QVERIFY(Snapshot::Take(*form) == edited);
+        for (int i = 0; i < 5; ++i) {
+            form->EditRedo();
+        }
+        World current = edited.current, next = edited.next;
+        for (int i = 0; i < 5; ++i) {
+            ComputeNextGeneration(current, next, TailLength);
+            current = next;
+        }
+        QCOMPARE(CurrentWorld, current);
+        QCOMPARE(Generation, edited.generation + 5);
+    }
+
+    void undoDuringARunStopsItAndGoesBackToItsStart()
+    {
+        ShowForm();
+        MakeBoardWithHistory();
+        const Snapshot start = Snapshot::Take(*form);
+        Snapshot stopped = start;
+        QTimer::singleShot(60, form.get(), [&] {
+            stopped = Snapshot::Take(*form);
+            form->EditUndo();
+        });
+        StopAfter(20000);
+        form->ButtonRun->click();
+        QVERIFY(!form->IsRunning());
+        QVERIFY(!form->TrackBarTail->isHidden());
+        QVERIFY(Snapshot::Take(*form) == start);
+        QVERIFY(stopped.generation > start.generation);
+        form->EditRedo();
+        QVERIFY(Snapshot::Take(*form) == stopped);
+    }
+
+    void aNewActionDropsWhatCouldBeRedone()
+    {
+        ShowForm();
+        MakeBoardWithHistory();
+        const Snapshot start = Snapshot::Take(*form);
+        form->ButtonDead->click();
+        form->EditUndo();
+        QVERIFY(Snapshot::Take(*form) == start);
+        form->ButtonStep->click();
+        const Snapshot stepped = Snapshot::Take(*form);
+        form->EditRedo();   // nothing left to redo: the Dead is gone
+        QVERIFY(Snapshot::Take(*form) == stepped);
+        form->EditUndo();
+        QVERIFY(Snapshot::Take(*form) == start);
+    }
+
+    void savesAndFailedOpensRecordNothing()
+    {
+        const QString damaged = folder.filePath(QStringLiteral("damaged.txt"));
+        WriteText(damaged, "this is no pattern\n");
+        ShowForm();
+        form->ButtonDead->click();
+        const std::size_t depth = form->UndoHistory().UndoDepth();
+        AnswerFileDialog(folder.filePath(QStringLiteral("saved.world")));
+        form->ButtonSaveCurrentWorld->click();
+        AnswerFileDialog(folder.filePath(QStringLiteral("no such file")));
+        form->ButtonOpenCurrentWorld->click();
+        QString message;
+        CatchMessage(message);
+        AnswerFileDialog(damaged);
+        form->ButtonOpenBeginning->click();
+        QVERIFY(!message.isEmpty());
+        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(99 * 5, 0));   // does not fit
+        QCOMPARE(form->UndoHistory().UndoDepth(), depth);
+    }
+
+    void historyStaysWithinItsBound()
+    {
+        ShowForm();
+        for (int i = 0; i < 1000; ++i) {
+            Key(Qt::Key_S, Qt::NoModifier, form.get());
+        }
+        QCOMPARE(Generation, 1000);
+        QVERIFY(form->UndoHistory().Bytes() <= History::DefaultLimit);
+        QVERIFY(form->UndoHistory().UndoDepth() < 1000);
+        for (int i = 0; i < 10; ++i) {
+            form->EditUndo();
+        }
+        QCOMPARE(Generation, 990);
+    }
+
+    // ---------------------------------------------------------------- numbers and marks
+
+    void populationNumbersFollowTheBoard()
+    {
+        const QString patternFile = folder.filePath(QStringLiteral("numbers.rle"));
+        WriteText(patternFile, GliderRle);
+        ShowForm();
+        QCOMPARE(form->PopulationGraph->Population(), CountLive());
+        const std::function<void()> actions[] = {
+            [&] { form->ButtonStep->click(); },
+            [&] { form->ButtonDead->click(); },
+            [&] { QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(100, 100)); },
+            [&] { QTest::mousePress(form->PaintBox1, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300)); },
+            [&] {
+                AnswerFileDialog(patternFile);
+                form->ButtonOpenCurrentWorld->click();
+            },
+            [&] { form->EditUndo(); },
+            [&] { form->ButtonRandom->click(); },
+            [&] { form->TrackBarTail->setValue(10); },
+        };
+        int k = 0;
+        for (const auto& action : actions) {
+            action();
+            QVERIFY2(form->PopulationGraph->Population() == CountLive(), qPrintable(QString::number(k)));
+            ++k;
+        }
+        QCOMPARE(form->PopulationGraph->Rate(), -1.0);
+        double rateWhileRunning = -1;
+        QTimer::singleShot(600, form.get(), [&] { rateWhileRunning = form->PopulationGraph->Rate(); });
+        StopAfter(700);
+        form->ButtonRun->click();
+        QVERIFY(rateWhileRunning > 0);
+        QCOMPARE(form->PopulationGraph->Rate(), -1.0);
+        QCOMPARE(form->PopulationGraph->Population(), CountLive());
+        // It sits in the free strip and leaves every control where it was.
+        QVERIFY(QRect(531, 198, 132, 71).contains(form->PopulationGraph->geometry()));
+    }
+
+    void liveMarksShowOnlyOnLiveCells()
+    {
+        ShowForm();
+        MakeBoardWithHistory();
+        const QImage plain = form->PaintBox1->Picture();
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+
+        auto marksAreRight = [this] {
+            const QImage& picture = form->PaintBox1->Picture();
+            int marked = 0;
+            for (int x = 0; x < WorldSize; ++x) {
+                for (int y = 0; y < WorldSize; ++y) {
+                    const Colour colour = CellColour(CurrentWorld[x][y], TailLength);
+                    const QRgb cell = qRgb(colour.Red, colour.Green, colour.Blue);
+                    const bool live = CurrentWorld[x][y] == LiveValue();
+                    const QRgb centre = picture.pixel(x * CellSize + 2, y * CellSize + 2);
+                    if (picture.pixel(x * CellSize, y * CellSize) != cell ||
+                        centre != (live ? TPaintBox::LiveMark : cell)) {
+                        return -1;
+                    }
+                    marked += live ? 1 : 0;
+                }
+            }
+            return marked;
+        };
+        Key(Qt::Key_L, Qt::NoModifier, form.get());
+        QCOMPARE(marksAreRight(), CountLive());
+        QVERIFY(CountLive() > 0);
+        form->ButtonStep->click();
+        QCOMPARE(marksAreRight(), CountLive());
+        form->TrackBarTail->setValue(30);
+        QCOMPARE(marksAreRight(), CountLive());
+        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
+        QCOMPARE(marksAreRight(), CountLive());
+        form->EditUndo();
+        form->EditUndo();
+        form->EditUndo();
+        QCOMPARE(marksAreRight(), CountLive());
+        Key(Qt::Key_L, Qt::NoModifier, form.get());
+        QCOMPARE(form->PaintBox1->Picture(), plain);   // every pixel as before the marks
+    }
+
+    // ---------------------------------------------------------------- dialogs leave nothing behind
+
+    void nothingOfAFileDialogStaysOnScreen()
+    {
+        const QString path = folder.filePath(QStringLiteral("completion-target.world"));
+        QVERIFY(!SaveWorldFile(World{}, path.toStdString()));
+        WriteText(folder.filePath(QStringLiteral("completion-other.world")), "0");
+        ShowForm();
+        bool popupShown = false;
+        WhenDialogOpens<QFileDialog>([&](QFileDialog* dialog) {
+            // Whatever goes wrong below, the dialog closes.
+            QTimer::singleShot(15000, dialog, &QDialog::reject);
+            dialog->setDirectory(folder.path());
+            // The names complete once the folder has been read.
+            auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+            QTRY_VERIFY_WITH_TIMEOUT(list->model()->rowCount(list->rootIndex()) >= 2, 5000);
+            QLineEdit* edit = FileNameEdit(dialog);
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("completion"));
+            QTRY_VERIFY_WITH_TIMEOUT(edit->completer() && edit->completer()->popup()->isVisible(), 5000);
+            popupShown = true;
+            edit->setText(path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        form->ButtonOpenCurrentWorld->click();
+        QVERIFY(popupShown);
+        QCoreApplication::processEvents();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            QVERIFY2(window == form.get() || !window->isVisible(), qPrintable(window->metaObject()->className()));
+        }
+    }
+
+    // ---------------------------------------------------------------- patterns
+
+    void openingAPatternCentresItOnADeadBoard_data()
+    {
+        QTest::addColumn<bool>("beginning");
+        QTest::newRow("current world") << false;
+        QTest::newRow("beginning world") << true;
+    }
+
+    void openingAPatternCentresItOnADeadBoard()
+    {
+        QFETCH(bool, beginning);
+        const QString path = folder.filePath(QStringLiteral("blinker.cells"));
+        WriteText(path, "!Name: Blinker\nOOO\n");
+        ShowForm();
+        MakeBoardWithHistory();
+        const Snapshot before = Snapshot::Take(*form);
+        AnswerFileDialog(path);
+        (beginning ? form->ButtonOpenBeginning : form->ButtonOpenCurrentWorld)->click();
+
+        // 3 x 1 cells: the top-left cell at ((100 - 3) / 2, (100 - 1) / 2).
+        const CellSet blinker{{48, 49}, {49, 49}, {50, 49}};
+        if (beginning) {
+            QCOMPARE(LiveCells(BeginningWorld), blinker);
+            QCOMPARE(CountCells(BeginningWorld, 0), WorldSize * WorldSize - 3);
+            QVERIFY(CurrentWorld == before.current && NextWorld == before.next);
+            QCOMPARE(Generation, before.generation);
+        } else {
+            QCOMPARE(LiveCells(CurrentWorld), blinker);
+            QCOMPARE(CountCells(CurrentWorld, 0), WorldSize * WorldSize - 3);
+            QCOMPARE(NextWorld, CurrentWorld);
+            QCOMPARE(Generation, 0);
+            QCOMPARE(form->EditIterations->text(), QStringLiteral("0"));
+            QVERIFY(BeginningWorld == before.beginning);
+        }
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+    }
+
+    void aFileThatIsNeitherShowsOneMessageAndChangesNothing()
+    {
+        const QString path = folder.filePath(QStringLiteral("other-rule.rle"));
+        WriteText(path, "x = 3, y = 1, rule = B36/S23\n3o!\n");
+        ShowForm();
+        const Snapshot before = Snapshot::Take(*form);
+        for (QPushButton* open : {form->ButtonOpenCurrentWorld, form->ButtonOpenBeginning}) {
+            QString message;
+            CatchMessage(message);
+            AnswerFileDialog(path);
+            open->click();
+            QVERIFY2(message.contains(path) && message.contains(QStringLiteral("B36/S23")), qPrintable(message));
+            QVERIFY(Snapshot::Take(*form) == before);
+        }
+    }
+
+    void pasteAddsOneChooserItemThatStamps()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(GliderRle));
+        Key(Qt::Key_V, Qt::ControlModifier, form.get());
+        QCOMPARE(form->ComboBoxCreature->count(), CreatureCount + 1);
+        QCOMPARE(form->ComboBoxCreature->itemText(TForm1::PastedItem), QStringLiteral("Glider"));
+        QCOMPARE(form->ComboBoxCreature->currentIndex(), TForm1::PastedItem);
+        QCOMPARE(CreatureIndex, TForm1::PastedItem);
+        for (int i = 0; i < CreatureCount; ++i) {
+            QCOMPARE(form->ComboBoxCreature->itemText(i),
+                     QString::fromLatin1(CreatureCatalogue[static_cast<std::size_t>(i)].Name.data()));
+        }
+
+        QTest::mousePress(form->PaintBox1, Qt::MiddleButton, Qt::NoModifier, QPoint(20 * 5 + 1, 30 * 5 + 4));
+        QCOMPARE(LiveCells(CurrentWorld), (CellSet{{21, 30}, {22, 31}, {20, 32}, {21, 32}, {22, 32}}));
+        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(98 * 5, 50));   // does not fit
+        QCOMPARE(CountLive(), 5);
+
+        // A second paste replaces the item; a creature chosen again stamps itself.
+        QGuiApplication::clipboard()->setText(QStringLiteral("OO\nOO\n"));
+        form->EditPaste();
+        QCOMPARE(form->ComboBoxCreature->count(), CreatureCount + 1);
+        QCOMPARE(form->ComboBoxCreature->currentText(), QStringLiteral("Pasted pattern"));
+        form->ComboBoxCreature->setCurrentIndex(6);
+        QCOMPARE(CreatureIndex, 6);
+        form->ComboBoxCreature->setCurrentIndex(TForm1::PastedItem);
+        QCOMPARE(CreatureIndex, TForm1::PastedItem);
+        form->ButtonDead->click();
+        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(1, 1));
+        QCOMPARE(LiveCells(CurrentWorld), (CellSet{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    }
+
+    void pasteOfTextThatIsNoPatternChangesNothing()
+    {
+        ShowForm();
+        QGuiApplication::clipboard()->setText(QStringLiteral("Dear diary, today I saw a glider."));
+        const Snapshot before = Snapshot::Take(*form);
+        QString message;
+        CatchMessage(message);
+        form->EditPaste();
+        QVERIFY(!message.isEmpty());
+        QCOMPARE(form->ComboBoxCreature->count(), CreatureCount);
+        QCOMPARE(CreatureIndex, 0);
+        QVERIFY(Snapshot::Take(*form) == before);
+    }
+
+    void copyThenPasteGivesBackTheSameCells()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        for (const auto& [creature, at] : {std::pair{1, QPoint(30, 30)}, {6, QPoint(40, 40)}, {10, QPoint(50, 45)}}) {
+            form->ComboBoxCreature->setCurrentIndex(creature);
+            QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, at * CellSize + QPoint(1, 1));
+        }
+        form->ButtonStep->click();
+        Key(Qt::Key_C, Qt::ControlModifier, form.get());
+        const QString rle = QGuiApplication::clipboard()->text();
+        QVERIFY2(rle.startsWith(QStringLiteral("#C Made with Tintwheel, generation 1\n")), qPrintable(rle));
+        QVERIFY(rle.contains(QStringLiteral(", rule = B3/S23\n")));
+        for (const QString& line : rle.split(QLatin1Char('\n'))) {
+            QVERIFY2(line.size() <= 70, qPrintable(line));
+        }
+        const CellSet copied = LiveCells(CurrentWorld);
+        int left = WorldSize, top = WorldSize;
+        for (const auto& [x, y] : copied) {
+            left = std::min(left, x);
+            top = std::min(top, y);
+        }
+
+        form->EditPaste();
+        form->ButtonDead->click();
+        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(left, top) * CellSize + QPoint(1, 1));
+        QCOMPARE(LiveCells(CurrentWorld), copied);
+    }
+
+    void dropsOpenFilesAndPasteText()
+    {
+        const QString path = folder.filePath(QStringLiteral("dropped.rle"));
+        WriteText(path, GliderRle);
+        ShowForm();
+        auto drop = [this](QMimeData* data) {
+            QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.get(), &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.get(), &dropped);
+            delete data;
+        };
+        auto* file = new QMimeData;
+        file->setUrls({QUrl::fromLocalFile(path)});
+        drop(file);
+        QCOMPARE(LiveCells(CurrentWorld), (CellSet{{49, 48}, {50, 49}, {48, 50}, {49, 50}, {50, 50}}));
+        QCOMPARE(Generation, 0);
+
+        auto* text = new QMimeData;
+        text->setText(QStringLiteral("!Name: Block\nOO\nOO\n"));
+        drop(text);
+        QCOMPARE(form->ComboBoxCreature->currentText(), QStringLiteral("Block"));
+        QCOMPARE(CreatureIndex, TForm1::PastedItem);
+    }
+
+    void theCommandLineFileIsTheFirstBoard_data()
+    {
+        QTest::addColumn<QString>("contents");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("world file") << QStringLiteral("world") << true;
+        QTest::newRow("pattern") << QString::fromLatin1(GliderRle) << true;
+        QTest::newRow("damaged") << QStringLiteral("#Life 1.06\n1 two\n") << false;
+        QTest::newRow("missing") << QString() << false;
+    }
+
+    void theCommandLineFileIsTheFirstBoard()
+    {
+        QFETCH(QString, contents);
+        QFETCH(bool, readable);
+        const QString path = folder.filePath(QStringLiteral("start-%1").arg(QTest::currentDataTag()));
+        World saved{};
+        saved[10][10] = 51;
+        saved[11][10] = 30;   // a fading cell fades on from its own value
+        if (contents == "world") {
+            QVERIFY(!SaveWorldFile(saved, path.toStdString()));
+        } else if (!contents.isEmpty()) {
+            WriteText(path, contents.toStdString());
+        }
+        form->StartFrom(path.toStdString());
+        QString message;
+        if (!readable) {
+            CatchMessage(message);
+        }
+        ShowForm();
+        QCOMPARE(Generation, 0);
+        QCOMPARE(NextWorld, CurrentWorld);
+        QVERIFY(!form->UndoHistory().CanUndo());
+        if (contents == "world") {
+            QCOMPARE(CurrentWorld, saved);
+            form->ButtonStep->click();
+            QCOMPARE(CurrentWorld[11][10], 29);
+        } else if (readable) {
+            QCOMPARE(LiveCells(CurrentWorld), (CellSet{{49, 48}, {50, 49}, {48, 50}, {49, 50}, {50, 50}}));
+        } else {
+            QTRY_VERIFY(message.contains(path));
+            QVERIFY(CountLive() > 4000);   // the usual random board
+        }
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+    }
+
+    // ---------------------------------------------------------------- pictures
+
+    void exportedPictureIsTheBoardAtItsScale_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("1x") << 1;
+        QTest::newRow("2x") << 2;
+        QTest::newRow("4x") << 4;
+    }
+
+    void exportedPictureIsTheBoardAtItsScale()
+    {
+        QFETCH(int, scale);
+        ShowForm();
+        MakeBoardWithHistory();
+        const Snapshot before = Snapshot::Take(*form);
+        const QString path = folder.filePath(QStringLiteral("board-%1x").arg(scale));
+        WhenDialogOpens<QFileDialog>([&](QFileDialog* dialog) {
+            auto* choice = dialog->findChild<QComboBox*>(QStringLiteral("Scale"));
+            choice->setCurrentIndex(choice->findData(scale));
+            FileNameEdit(dialog)->setCompleter(nullptr);
+            FileNameEdit(dialog)->setText(path);
+            QTest::keyClick(FileNameEdit(dialog), Qt::Key_Return);
+        });
+        Key(Qt::Key_E, Qt::ControlModifier, form.get());
+        const QImage written(path + QStringLiteral(".png"));   // the suffix is added
+        QCOMPARE(written.size(), QSize(500 * scale, 500 * scale));
+        for (int px = 0; px < written.width(); ++px) {
+            for (int py = 0; py < written.height(); ++py) {
+                const Colour colour = CellColour(CurrentWorld[px / (5 * scale)][py / (5 * scale)], TailLength);
+                if (written.pixel(px, py) != qRgb(colour.Red, colour.Green, colour.Blue)) {
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(px).arg(py)));
+                }
+            }
+        }
+        QVERIFY(Snapshot::Take(*form) == before);
+    }
+
+    void exportedAnimationLeavesTheWindowAsItWas()
+    {
+        ShowForm();
+        MakeBoardWithHistory();
+        form->TrackBar1->setValue(40);
+        const Snapshot before = Snapshot::Take(*form);
+        const QImage picture = form->PaintBox1->Picture();
+        const QString path = folder.filePath(QStringLiteral("soup.gif"));
+        int offeredFrame = 0;
+        WhenDialogOpens<QDialog>([&](QDialog* dialog) {
+            offeredFrame = dialog->findChild<QSpinBox*>(QStringLiteral("FrameMilliseconds"))->value();
+            QCOMPARE(dialog->findChild<QSpinBox*>(QStringLiteral("Generations"))->value(), 200);
+            dialog->findChild<QSpinBox*>(QStringLiteral("Generations"))->setValue(30);
+            AnswerFileDialog(path);
+            dialog->accept();
+        });
+        Key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier, form.get());
+        QCOMPARE(offeredFrame, 40);
+        QCOMPARE(GifFrames(path), 31);
+        QVERIFY(Snapshot::Take(*form) == before);
+        QCOMPARE(form->PaintBox1->Picture(), picture);
+        QVERIFY(!form->UndoHistory().CanRedo());
+    }
+
+    void cancelledAnimationLeavesNoFile()
+    {
+        ShowForm();
+        const QString path = folder.filePath(QStringLiteral("cancelled.gif"));
+        WhenDialogOpens<QDialog>([&](QDialog* dialog) {
+            dialog->findChild<QSpinBox*>(QStringLiteral("Generations"))->setValue(10000);
+            AnswerFileDialog(path);
+            WhenDialogOpens<QProgressDialog>([](QProgressDialog* progress) { progress->cancel(); });
+            dialog->accept();
+        });
+        form->ExportAnimation();
+        QVERIFY(!QFile::exists(path));
+        const QStringList left = QDir(folder.path()).entryList({QStringLiteral("cancelled*")});
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    }
+
+    void exportThatCannotBeWrittenShowsOneMessage()
+    {
+        ShowForm();
+        const QString path = folder.filePath(QStringLiteral("no folder/board.png"));
+        QString message;
+        AnswerFileDialog(path);
+        CatchMessage(message);
+        form->ExportPicture();
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // ---------------------------------------------------------------- the command line
+
+    void commandLineIsReadAsGnuProgramsDo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        using M = CommandLine::Action;
+        const struct {
+            QStringList arguments;
+            M mode;
+            int status;
+            const char* says;
+        } rows[] = {
+            {{}, M::Window, 0, ""},
+            {{"board.rle"}, M::Window, 0, ""},
+            {{"--help"}, M::Exit, 0, "--export-gif"},
+            {{"--version"}, M::Exit, 0, "tintwheel 1."},
+            {{"--export-gif", "a.gif", "--generations", "10", "--scale", "2", "--frame-ms", "50", "--tail", "7",
+              "--seed", "9", "b.rle"},
+             M::ExportGif, 0, ""},
+            {{"--export-png", "a.png", "--generation", "5", "--scale", "4"}, M::ExportPng, 0, ""},
+            {{"--export-png", "a.png", "--scale", "3"}, M::Exit, 2, "--scale"},
+            {{"--export-gif", "a.gif", "--generations", "0"}, M::Exit, 2, "--generations"},
+            {{"--export-gif", "a.gif", "--generations", "ten"}, M::Exit, 2, "\"ten\""},
+            {{"--export-gif", "a.gif", "--frame-ms", "10"}, M::Exit, 2, "--frame-ms"},
+            {{"--export-png", "a.png", "--tail", "101"}, M::Exit, 2, "--tail"},
+            {{"--export-png", "a.png", "--seed", "-1"}, M::Exit, 2, "--seed"},
+            {{"--export-png", "a.png", "--generations", "3"}, M::Exit, 2, "--generations"},
+            {{"--export-png", "a.png", "--export-gif", "b.gif"}, M::Exit, 2, "one"},
+            {{"--tail", "5"}, M::Exit, 2, "--tail"},
+            {{"a", "b"}, M::Exit, 2, "one FILE"},
+            {{"--frobnicate"}, M::Exit, 2, "frobnicate"},
+            {{"--export-png"}, M::Exit, 2, "export-png"},
+        };
+        for (const auto& row : rows) {
+            QTest::newRow(qPrintable(row.arguments.join(QLatin1Char(' '))))
+                << row.arguments << static_cast<int>(row.mode) << row.status << QString::fromLatin1(row.says);
+        }
+    }
+
+    void commandLineIsReadAsGnuProgramsDo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, mode);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        const CommandLine command = ParseCommandLine(QStringList{QStringLiteral("tintwheel")} + arguments);
+        QCOMPARE(static_cast<int>(command.Do), mode);
+        QCOMPARE(command.ExitStatus, status);
+        QVERIFY2(command.Message.contains(says), qPrintable(command.Message));
+        if (status == 2) {
+            QVERIFY(command.ToStandardError);
+            QVERIFY(!command.Message.trimmed().contains(QLatin1Char('\n')));
+        }
+        if (command.Do == CommandLine::Action::ExportGif) {
+            QCOMPARE(command.Animation.Generations, 10);
+            QCOMPARE(command.Animation.Scale, 2);
+            QCOMPARE(command.Animation.FrameMilliseconds, 50);
+            QCOMPARE(command.Tail, 7);
+            QCOMPARE(command.Seed.value_or(0), 9U);
+            QCOMPARE(command.File, std::filesystem::path("b.rle"));
+        }
+        if (command.Do == CommandLine::Action::ExportPng) {
+            QCOMPARE(command.Generation, 5);
+            QCOMPARE(command.Scale, 4);
+        }
+    }
+
+    // The real program with no display at all: the exit status and the one
+    // line it prints for each kind of failure, and nothing on success.
+    void exportsRunWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        const QString out = folder.filePath(QStringLiteral("cli"));
+        const QString pattern = folder.filePath(QStringLiteral("cli-glider.rle"));
+        WriteText(pattern, GliderRle);
+        const QString damaged = folder.filePath(QStringLiteral("cli-damaged.rle"));
+        WriteText(damaged, "x = 2, y = 2\nqq!\n");
+        QTest::newRow("gif") << QStringList{"--export-gif", out + ".gif", "--generations", "5", pattern} << 0 << "";
+        QTest::newRow("png") << QStringList{"--export-png", out + ".png", "--seed", "3"} << 0 << "";
+        QTest::newRow("unreadable input") << QStringList{"--export-png", out + "2.png", out + "-missing"} << 1
+                                          << "cannot read";
+        QTest::newRow("damaged input") << QStringList{"--export-png", out + "3.png", damaged} << 1 << "RLE";
+        QTest::newRow("bad option value") << QStringList{"--export-png", out + "4.png", "--scale", "5"} << 2 << "--scale";
+        QTest::newRow("unwritable output") << QStringList{"--export-gif", folder.filePath("none/x.gif")} << 1
+                                           << "cannot write";
+    }
+
+    void exportsRunWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TINTWHEEL_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(60000));
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        QVERIFY(program.readAllStandardOutput().isEmpty());
+        if (status == 0) {
+            QVERIFY2(errors.isEmpty(), qPrintable(errors));
+            const QString written = arguments.at(1);
+            if (written.endsWith(".gif")) {
+                QCOMPARE(GifFrames(written), 6);
+            } else {
+                QCOMPARE(QImage(written).size(), QSize(500, 500));
+            }
+        } else {
+            QVERIFY2(errors.startsWith(QStringLiteral("tintwheel: ")) && errors.count(QLatin1Char('\n')) == 1 &&
+                         errors.contains(says),
+                     qPrintable(errors));
+        }
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    CommandsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "CommandsTest.moc"
