@@ -185,6 +185,12 @@ TForm1::~TForm1()
     if (Form1 == this) {
         Form1 = nullptr;
     }
+    // The widgets are destroyed after the form's own part, and on their way
+    // out they still signal (the chooser does when it loses the focus); no
+    // handler of a form that is gone may run.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+    }
 }
 
 // ---------------------------------------------------------------- show, paint

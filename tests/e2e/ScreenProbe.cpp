@@ -5,6 +5,8 @@
 //   screen_probe count X Y W H R G B    print how many pixels are not R G B
 //   screen_probe hash X Y W H           print a checksum of the pixels
 //   screen_probe pixel X Y              print "R G B"
+//   screen_probe compare FILE X Y       print "WIDTHxHEIGHT N": the picture's size and how
+//                                       many of its pixels differ from the screen at X Y
 //   screen_probe close WINDOW           send WM_DELETE_WINDOW to a window id
 #include <QGuiApplication>
 #include <QImage>
@@ -96,6 +98,25 @@ int main(int argc, char* argv[])
         std::printf("%d %d %d\n", qRed(pixel), qGreen(pixel), qBlue(pixel));
         return 0;
     }
-    std::fprintf(stderr, "usage: screen_probe save FILE [X Y W H] | count X Y W H R G B | hash X Y W H | pixel X Y | close WINDOW\n");
+    if (std::strcmp(command, "compare") == 0 && argc == 5) {
+        const QImage picture = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+        if (picture.isNull()) {
+            std::fprintf(stderr, "screen_probe: cannot read %s\n", argv[2]);
+            return 1;
+        }
+        const QImage screen = Grab(number(3), number(4), picture.width(), picture.height());
+        // Where some of it lies off the screen, nothing can match.
+        const bool onScreen = screen.size() == picture.size();
+        long other = onScreen ? 0 : static_cast<long>(picture.width()) * picture.height();
+        for (int y = 0; onScreen && y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                other += (picture.pixel(x, y) & 0xFFFFFFU) != (screen.pixel(x, y) & 0xFFFFFFU) ? 1 : 0;
+            }
+        }
+        std::printf("%dx%d %ld\n", picture.width(), picture.height(), other);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: screen_probe save FILE [X Y W H] | count X Y W H R G B | hash X Y W H | pixel X Y | "
+                         "compare FILE X Y | close WINDOW\n");
     return 2;
 }

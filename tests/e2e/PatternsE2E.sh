@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with the real clipboard: an RLE glider put there
+# by xclip is pasted with Ctrl+V, named in the chooser and stamped with a right
+# click; Ctrl+C puts the board back on the clipboard as RLE. Pattern files
+# opened through the Open dialog land in the middle of a cleared board.
+#   PatternsE2E.sh TINTWHEEL SCREEN_PROBE OUTPUT_FOLDER
+set -euo pipefail
+source "$(dirname "$0")/E2ECommon.sh"
+run_in_xvfb "$0" "$@"
+start_program "$1" "$2" "$3"
+FOLDER=$(mktemp -d)
+on_exit 'rm -rf "$FOLDER"'
+
+cell_x() { echo $((15 + $1 * 5 + 2)); }
+cell_y() { echo $((15 + $1 * 5 + 2)); }
+chooser_hash() { "$PROBE" hash $((WX + 534)) $((WY + 173)) 128 21; }
+
+# Checks that the board holds exactly the pattern ROWS ('O' live, anything
+# else dead) with its top-left cell at (LEFT, TOP): every cell of the pattern
+# and of a one-cell ring around it, and the count of lit pixels.
+#   expect_pattern_at WHAT LEFT TOP ROW...
+expect_pattern_at() {
+    local what=$1 left=$2 top=$3
+    shift 3
+    local rows=("$@") width=0 live=0 x y row expected
+    for row in "${rows[@]}"; do [ ${#row} -gt "$width" ] && width=${#row}; done
+    for y in $(seq -1 ${#rows[@]}); do
+        for x in $(seq -1 "$width"); do
+            row=""
+            [ "$y" -ge 0 ] && [ "$y" -lt ${#rows[@]} ] && row=${rows[$y]}
+            expected="0 0 0"
+            if [ "$x" -ge 0 ] && [ "${row:$x:1}" = O ]; then
+                expected="255 255 255"
+                live=$((live + 1))
+            fi
+            expect_equal "$(cell_colour $((left + x)) $((top + y)))" "$expected" "$what: cell $((left + x)) $((top + y))"
+        done
+    done
+    expect_equal "$(board_not_black)" $((live * 25)) "$what: lit pixels"
+}
+
+# Types TEXT into the creature chooser, then moves the keyboard focus on and
+# the mouse away, so that neither a cursor nor a hover shows in it.
+type_into_chooser() {
+    click_at 570 183
+    press ctrl+a
+    xdotool type --delay 20 "$1"
+    press Tab
+    focus_window
+}
+
+# Waits up to three seconds for the board to hold N lit pixels.
+wait_for_lit_pixels() {
+    for _ in $(seq 30); do
+        [ "$(board_not_black)" = "$1" ] && return 0
+        sleep 0.1
+    done
+}
+
+step "Ctrl+V takes an RLE glider from the clipboard into the chooser"
+focus_window
+chosen=$(chooser_hash)
+# What the chooser looks like with "Glider" in it: typed by hand, before the
+# paste, while no item starts with those letters to be completed; then the
+# first creature again.
+type_into_chooser "Glider"
+glider=$(chooser_hash)
+expect_differ "$glider" "$chosen" "chooser with \"Glider\" typed into it"
+type_into_chooser "NW Glider"
+expect_equal "$(chooser_hash)" "$chosen" "chooser back on the first creature"
+# xclip stays in the foreground to serve the selection (-quiet), with no
+# hold on this script's output, and is ended with the script.
+printf '#N Glider\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n' |
+    xclip -selection clipboard -quiet >/dev/null 2>&1 &
+CLIP=$!
+on_exit 'kill "$CLIP" 2>/dev/null || true'
+for _ in $(seq 30); do
+    timeout 2 xclip -o -selection clipboard 2>/dev/null | grep -q '^bo\$2bo\$3o!$' && break
+    sleep 0.1
+done
+press ctrl+v
+expect_equal "$(chooser_hash)" "$glider" "chooser after Ctrl+V"
+"$PROBE" save "$OUT/chooser.png" $((WX + 534)) $((WY + 173)) 128 21
+
+step "a right click stamps the pasted glider, its top-left corner on the clicked cell"
+press d
+expect_equal "$(board_not_black)" 0 "lit pixels after D"
+click_at "$(cell_x 20)" "$(cell_y 20)" 3
+expect_pattern_at "stamped glider" 20 20 ".O." "..O" "OOO"
+
+step "Ctrl+C puts the board on the clipboard as RLE"
+# Our xclip lets go of the clipboard, so that what is read next can only
+# have come from the program.
+kill "$CLIP" 2>/dev/null || true
+wait "$CLIP" 2>/dev/null || true
+if timeout 2 xclip -o -selection clipboard >/dev/null 2>&1; then
+    fail "the clipboard still holds text after xclip ended"
+fi
+focus_window
+press ctrl+c
+timeout 5 xclip -o -selection clipboard >"$OUT/copied.rle" || fail "nothing on the clipboard after Ctrl+C"
+grep -qx 'x = 3, y = 3, rule = B3/S23' "$OUT/copied.rle" || fail "no 3 × 3 RLE header in: $(cat "$OUT/copied.rle")"
+body=$(grep -v '^#' "$OUT/copied.rle" | grep -v '^x = ' | tr -d '\n')
+expect_equal "$body" 'bo$2bo$3o!' "copied cells"
+
+step "Open reads a .cells pattern into the middle of a cleared board"
+printf '!Name: Arrow\n.O...\nOOO..\n...OO\n' >"$FOLDER/arrow.cells"
+press r
+click_at 568 394                                   # Current World: Open
+answer_file_dialog "$FOLDER/arrow.cells"
+focus_window
+wait_for_lit_pixels $((6 * 25))
+# 5 × 3 cells: top-left at ((100 - 5) / 2, (100 - 3) / 2).
+expect_pattern_at "opened .cells" 47 48 ".O..." "OOO.." "...OO"
+"$PROBE" save "$OUT/opened.png" "$WX" "$WY" 682 526
+
+step "Ctrl+O reads an .rle pattern the same way"
+printf '#N Pair\nx = 4, y = 2, rule = B3/S23\no2bo$b2o!\n' >"$FOLDER/pair.rle"
+press ctrl+o
+answer_file_dialog "$FOLDER/pair.rle"
+focus_window
+wait_for_lit_pixels $((4 * 25))
+# 4 × 2 cells: top-left at ((100 - 4) / 2, (100 - 2) / 2).
+expect_pattern_at "opened .rle" 48 49 "O..O" ".OO."
+
+close_program
