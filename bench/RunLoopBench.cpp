@@ -1,7 +1,7 @@
 // The run loop in the real window: generations per second at "Fast", and what
-// a generation costs above the pause the speed slider asks for. Runs on
-// whatever Qt platform it is given: QT_QPA_PLATFORM=offscreen, or a real X
-// server such as Xvfb.
+// a generation costs above the pause the speed slider asks for; and the
+// painter's cost into the window's own picture. Runs on whatever Qt platform
+// it is given: QT_QPA_PLATFORM=offscreen, or a real X server such as Xvfb.
 #include "PaintBox.h"
 #include "Unit1.h"
 
@@ -73,6 +73,51 @@ void BM_RunOverheadAbovePause(benchmark::State& state)
     Form->TrackBar1->setValue(0);
 }
 BENCHMARK(BM_RunOverheadAbovePause)->Arg(0)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The board painter into the window's picture, as a step and a full repaint
+// call it (the board's colour table made per call, as the window does): a
+// young soup's first step changes about 4 500 cells.
+void StartSoup()
+{
+    TailLength = PreviousTailLength = 50;
+    SeedRandom(12345);
+    ResetWorld(ResetKind::Random);
+}
+
+void BM_PaintChangesIntoThePicture(benchmark::State& state)
+{
+    StartSoup();
+    ComputeNextGeneration();
+    TPaintBox box(nullptr);
+    for (auto _ : state) {
+        auto surface = box.Canvas();
+        PaintChanges(surface);
+        benchmark::DoNotOptimize(box.Picture().constBits());
+    }
+    state.counters["cells"] = static_cast<double>(WorldSize * WorldSize - [] {
+        int same = 0;
+        for (int x = 0; x < WorldSize; ++x) {
+            for (int y = 0; y < WorldSize; ++y) {
+                same += CurrentWorld[x][y] == NextWorld[x][y] ? 1 : 0;
+            }
+        }
+        return same;
+    }());
+    CommitNextGeneration();
+}
+BENCHMARK(BM_PaintChangesIntoThePicture)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintWorldIntoThePicture(benchmark::State& state)
+{
+    StartSoup();
+    TPaintBox box(nullptr);
+    for (auto _ : state) {
+        auto surface = box.Canvas();
+        PaintWorld(surface);
+        benchmark::DoNotOptimize(box.Picture().constBits());
+    }
+}
+BENCHMARK(BM_PaintWorldIntoThePicture)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -8,6 +8,7 @@ namespace {
 
 // The form's background, a shade darker, behind the graph.
 constexpr QColor GraphBackground{64, 70, 94};
+constexpr QColor GraphArea{104, 116, 156};
 constexpr QColor GraphLine{255, 255, 255};
 constexpr int TextHeight = 13;
 
@@ -56,15 +57,19 @@ void TPopulationGraph::paintEvent(QPaintEvent* /*event*/)
     for (int k = 0; k < columns; ++k) {
         highest = std::max(highest, history[(newest - k + Capacity) % Capacity]);
     }
-    // One column per generation, newest at the right edge, scaled so that
-    // the highest population shown fills the height.
-    painter.setPen(GraphLine);
+    // One column per generation, newest at the right edge; the highest
+    // population shown reaches four fifths of the height, so a steady one
+    // reads as a line, not as a filled box.
+    const int scale = highest + highest / 4 + 1;
     for (int k = 0; k < columns; ++k) {
         const int population = history[(newest - k + Capacity) % Capacity];
-        const int bar = (population * (graph.height() - 1) + highest - 1) / highest;
+        const int bar = static_cast<int>(static_cast<long long>(population) * graph.height() / scale);
         const int x = graph.right() - k;
         if (bar > 0) {
+            painter.setPen(GraphArea);
             painter.drawLine(x, graph.bottom() - bar + 1, x, graph.bottom());
+            painter.setPen(GraphLine);
+            painter.drawPoint(x, graph.bottom() - bar + 1);
         }
     }
 }
