@@ -346,29 +346,16 @@ bool PutFrame(GifFileType* gif, GifLzwEncoder& encoder, PaletteCanvas& canvas, i
         return false;
     }
     bool first = true;
-    const auto putBlocks = [&] {
-        const std::span<const std::uint8_t> blocks = encoder.Blocks();
-        for (std::size_t at = 0; at < blocks.size(); at += std::size_t{blocks[at]} + 1) {
-            const int put = first ? EGifPutCode(gif, encoder.MinimumCodeSize(), &blocks[at])
-                                  : EGifPutCodeNext(gif, &blocks[at]);
-            if (put == GIF_ERROR) {
-                return false;
-            }
-            first = false;
-        }
-        encoder.DropBlocks();
-        return true;
-    };
     encoder.Begin();
     for (int row = 0; row < height; ++row) {
         encoder.Put({canvas.Pixel(left, top + row), static_cast<std::size_t>(width)});
-        if (!putBlocks()) {
+        if (!PutGifBlocks(gif, encoder, first)) {
             return false;
         }
     }
     encoder.End();
     // The empty block ends the image data.
-    return putBlocks() && EGifPutCodeNext(gif, nullptr) != GIF_ERROR;
+    return PutGifBlocks(gif, encoder, first) && EGifPutCodeNext(gif, nullptr) != GIF_ERROR;
 }
 
 // The frame after a step: the changed cells' box, or the top-left pixel as

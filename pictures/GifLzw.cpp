@@ -1,5 +1,7 @@
 #include "GifLzw.h"
 
+#include <gif_lib.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -163,3 +165,19 @@ void GifLzwEncoder::MakeBlocks(bool all)
     std::memmove(packed.data(), packed.data() + at, packedLength - at);
     packedLength -= at;
 }
+
+bool PutGifBlocks(GifFileType* gif, GifLzwEncoder& encoder, bool& first)
+{
+    const std::span<const std::uint8_t> blocks = encoder.Blocks();
+    for (std::size_t at = 0; at < blocks.size(); at += std::size_t{blocks[at]} + 1) {
+        const int put = first ? EGifPutCode(gif, encoder.MinimumCodeSize(), &blocks[at])
+                              : EGifPutCodeNext(gif, &blocks[at]);
+        if (put == GIF_ERROR) {
+            return false;
+        }
+        first = false;
+    }
+    encoder.DropBlocks();
+    return true;
+}
+

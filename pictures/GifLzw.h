@@ -85,3 +85,12 @@ private:
     std::uint32_t bitCount = 0;
     std::vector<std::uint8_t> blocks;
 };
+
+// giflib's file of the image being written (gif_lib.h).
+struct GifFileType;
+
+// Hands the encoder's finished sub-blocks to giflib (EGifPutCode for the
+// image's first, EGifPutCodeNext after it) and drops them; first says
+// whether none of the image's has gone yet. False when giflib fails.
+[[nodiscard]] bool PutGifBlocks(GifFileType* gif, GifLzwEncoder& encoder, bool& first);
+

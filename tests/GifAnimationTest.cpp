@@ -1,5 +1,6 @@
 #include "BoardPainter.h"
 #include "CoreState.h"
+#include "FolderTest.h"
 #include "GifAnimation.h"
 #include "PixelSurface.h"
 
@@ -239,33 +240,7 @@ std::map<std::string, std::string> Listing(const fs::path& folder)
     return entries;
 }
 
-class GifAnimationTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        static int counter = 0;
-        folder_ = fs::temp_directory_path() /
-                  ("tintwheel-gif-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(++counter));
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    fs::path CaseFolder(const std::string& name)
-    {
-        const fs::path path = folder_ / name;
-        fs::create_directory(path);
-        return path;
-    }
-
-    fs::path folder_;
-};
+class GifAnimationTest : public FolderTest {};
 
 // ---------------------------------------------------------------- the pictures
 

@@ -92,21 +92,13 @@ struct GifOut {
     }
 };
 
-// Hands the encoder's finished sub-blocks to giflib, as the animation does.
+// Keeps a copy of the encoder's sub-blocks, then hands them to giflib as
+// the animation does.
 bool PutBlocks(GifFileType* gif, GifLzwEncoder& encoder, bool& first, std::vector<std::uint8_t>& copy)
 {
     const std::span<const std::uint8_t> blocks = encoder.Blocks();
     copy.insert(copy.end(), blocks.begin(), blocks.end());
-    for (std::size_t at = 0; at < blocks.size(); at += std::size_t{blocks[at]} + 1) {
-        const int put = first ? EGifPutCode(gif, encoder.MinimumCodeSize(), &blocks[at])
-                              : EGifPutCodeNext(gif, &blocks[at]);
-        if (put == GIF_ERROR) {
-            return false;
-        }
-        first = false;
-    }
-    encoder.DropBlocks();
-    return true;
+    return PutGifBlocks(gif, encoder, first);
 }
 
 // One image in the file. The pixels go in row by row, or else in pieces

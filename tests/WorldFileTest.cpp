@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "FolderTest.h"
 #include "WorldFile.h"
 
 #include <gtest/gtest.h>
@@ -124,35 +125,7 @@ int ExitStatusOfChild(const std::function<int()>& body)
     return WEXITSTATUS(status);
 }
 
-class WorldFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        static int counter = 0;
-        folder_ = fs::temp_directory_path() /
-                  ("tintwheel-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                   std::to_string(++counter));
-        fs::remove_all(folder_);
-        fs::create_directory(folder_);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    // A fresh, empty folder per case of a table.
-    fs::path CaseFolder(const std::string& name)
-    {
-        const fs::path path = folder_ / name;
-        fs::create_directory(path);
-        return path;
-    }
-
-    fs::path folder_;
-};
+class WorldFileTest : public FolderTest {};
 
 TEST_F(WorldFileTest, SavedWorldReadsBackExactly)
 {

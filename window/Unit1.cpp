@@ -225,31 +225,29 @@ void TForm1::FormShow()
         World world{};
         Pattern pattern;
         std::string error;
-        switch (ReadWorldOrPattern(startFile, world, pattern, error)) {
-        case FileKind::WorldValues:
-            // Both worlds, as a Beginning reset copies a world, so that its
-            // fading cells go on fading from their own values.
-            CurrentWorld = NextWorld = world;
-            Generation = 0;
-            ShowGeneration();
-            RepaintBoard();
-            RestartNumbers();
-            return;
-        case FileKind::PatternText:
-            PlaceCentred(CurrentWorld, pattern, LiveValue());
+        const FileKind kind = ReadWorldOrPattern(startFile, world, pattern, error);
+        if (kind == FileKind::WorldValues || kind == FileKind::PatternText) {
+            // A world file goes into both worlds, as a Beginning reset copies
+            // a world, so that its fading cells go on fading from their own
+            // values; a pattern as Open places it.
+            if (kind == FileKind::WorldValues) {
+                CurrentWorld = world;
+            } else {
+                PlaceCentred(CurrentWorld, pattern, LiveValue());
+            }
             NextWorld = CurrentWorld;
             Generation = 0;
             ShowGeneration();
             RepaintBoard();
             RestartNumbers();
             return;
-        case FileKind::Unreadable:
-        case FileKind::Damaged:
-            ShowError(tr("Tintwheel cannot open a file"),
-                      tr("\"%1\" is neither a world file nor a pattern Tintwheel can read.\n\n%2\n\nThe board starts at random.")
-                          .arg(QFile::decodeName(startFile.c_str()), QString::fromStdString(error)));
-            break;
         }
+        const QString what = kind == FileKind::Unreadable
+                                 ? tr("\"%1\" cannot be read.")
+                                 : tr("\"%1\" is neither a world file nor a pattern Tintwheel can read.");
+        ShowError(tr("Tintwheel cannot open a file"),
+                  tr("%1\n\n%2\n\nThe board starts at random.")
+                      .arg(what.arg(QFile::decodeName(startFile.c_str())), QString::fromStdString(error)));
     }
     Reset(ResetKind::Random);
 }

@@ -631,12 +631,13 @@ private slots:
         QTest::mousePress(form->PaintBox1, static_cast<Qt::MouseButton>(button), Qt::NoModifier, pixel);
         QVERIFY(CurrentWorld == world);
         QVERIFY(NextWorld == next);
-        // The edges themselves still edit.
-        const QPoint inside(std::clamp(pixel.x(), 0, 499), std::clamp(pixel.y(), 0, 499));
-        QTest::mousePress(form->PaintBox1, static_cast<Qt::MouseButton>(button), Qt::NoModifier,
-                          QPoint(button == Qt::LeftButton ? inside.x() : std::min(inside.x(), 97 * 5),
-                                 button == Qt::LeftButton ? inside.y() : std::min(inside.y(), 97 * 5)));
-        QVERIFY(CurrentWorld != world);
+        // The edges themselves still edit: a fading cell there is switched
+        // on, or stamped over by the glider's corner.
+        const int limit = button == Qt::LeftButton ? 499 : 97 * 5;
+        const QPoint inside(std::clamp(pixel.x(), 1, limit), std::clamp(pixel.y(), 1, limit));
+        CurrentWorld[inside.x() / CellSize][inside.y() / CellSize] = 7;
+        QTest::mousePress(form->PaintBox1, static_cast<Qt::MouseButton>(button), Qt::NoModifier, inside);
+        QVERIFY(CurrentWorld[inside.x() / CellSize][inside.y() / CellSize] != 7);
     }
 
     // Thousands of right clicks queued at once during a run, and a Stop
