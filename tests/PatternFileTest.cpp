@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "PatternFile.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,42 @@ TEST(PatternFileTest, ReadsThePatternFiles)
         ASSERT_TRUE(ParsePattern(ReadFile(c.file), pattern, error)) << c.file << ": " << error;
         EXPECT_EQ(PictureOf(pattern), c.picture) << c.file;
         EXPECT_EQ(pattern.Name, c.name) << c.file;
+    }
+}
+
+// Patterns from files run here as Life runs them anywhere: each oscillator
+// comes back to itself after its period and not before, and the glider
+// moves one cell diagonally every four generations.
+TEST(PatternFileTest, PatternsFromFilesRunAsLifeRunsThem)
+{
+    const struct {
+        const char* file;
+        int period;
+        int dx, dy;
+    } cases[] = {
+        {"blinker.cells", 2, 0, 0},  {"beacon.lif", 2, 0, 0},  {"toad.lif", 2, 0, 0},
+        {"pulsar.cells", 3, 0, 0},   {"pentadecathlon.rle", 15, 0, 0}, {"glider.rle", 4, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Pattern pattern;
+        std::string error;
+        ASSERT_TRUE(ParsePattern(ReadFile(c.file), pattern, error)) << error;
+        TestBoard board;
+        ASSERT_TRUE(PlaceCentred(board.current, pattern, board.Live()));
+        board.next = board.current;
+        const CellSet start = board.LiveCells();
+        ASSERT_EQ(static_cast<int>(start.size()), pattern.LiveCells());
+        for (int generation = 1; generation < c.period; ++generation) {
+            board.Step();
+            EXPECT_NE(board.LiveCells(), start) << "back after only " << generation;
+        }
+        board.Step();
+        CellSet moved;
+        for (const auto& [x, y] : start) {
+            moved.emplace(x + c.dx, y + c.dy);
+        }
+        EXPECT_EQ(board.LiveCells(), moved);
     }
 }
 
