@@ -1,6 +1,5 @@
 #include "AtomicFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -95,8 +94,7 @@ std::error_code CreateTemporary(const fs::path& target, std::string& name, int& 
 {
     // Leave room for the suffix within the usual 255-byte name limit.
     const std::string base = target.filename().native().substr(0, 200);
-    // Atomic: an export may write on a worker thread while the window saves.
-    static std::atomic<std::uint64_t> counter = 0;
+    static std::uint64_t counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto clock =
             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

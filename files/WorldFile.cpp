@@ -33,14 +33,7 @@ std::string WorldFileText(const World& world)
 
 std::error_code SaveWorldFile(const World& world, const fs::path& path)
 {
-    AtomicFile file;
-    if (const std::error_code error = file.Open(path)) {
-        return error;
-    }
-    if (const std::error_code error = file.Write(WorldFileText(world))) {
-        return error;
-    }
-    return file.Commit();
+    return WriteFileAtomically(path, WorldFileText(world));
 }
 
 int ReadWorldValues(World& world, std::istream& in)

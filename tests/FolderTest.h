@@ -1,14 +1,66 @@
-// A test fixture with a fresh, empty folder of its own in the system's
-// temporary folder, removed with everything in it after the test.
+// For tests of files: a fixture with a fresh, empty folder of its own in the
+// system's temporary folder, removed with everything in it after the test;
+// what is in a folder; and work done in a child process.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <system_error>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+inline std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Everything under a folder, links not followed: a file's bytes, a link's
+// target, the kind of anything else. Two equal listings mean nothing changed.
+inline std::map<std::string, std::string> Listing(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        const auto status = entry.symlink_status();
+        if (std::filesystem::is_symlink(status)) {
+            entries[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (std::filesystem::is_regular_file(status)) {
+            entries[name] = "file " + ReadBytes(entry.path());
+        } else if (std::filesystem::is_directory(status)) {
+            entries[name] = "folder";
+        } else {
+            entries[name] = "other";
+        }
+    }
+    return entries;
+}
+
+// Runs body in a child process and gives its exit status, so that a file-size
+// limit or a change of user stays in the child. The child never returns into
+// the test framework.
+inline int ExitStatusOfChild(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(body());
+    }
+    if (child < 0) {
+        return -1;
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
 
 class FolderTest : public ::testing::Test {
 protected:

@@ -223,23 +223,6 @@ void ValuesFromAFile(TestBoard& board)
 
 // ---------------------------------------------------------------- the test fixture
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Everything in a folder: a file's bytes, the kind of anything else.
-std::map<std::string, std::string> Listing(const fs::path& folder)
-{
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().lexically_relative(folder).string();
-        entries[name] = entry.is_regular_file() ? "file " + ReadBytes(entry.path()) : "other";
-    }
-    return entries;
-}
-
 class GifAnimationTest : public FolderTest {};
 
 // ---------------------------------------------------------------- the pictures
@@ -737,24 +720,6 @@ TEST_F(GifAnimationTest, BadOptionsAreRefusedBeforeAnyFileIsTouched)
             EXPECT_EQ(Listing(folder), before);
         }
     }
-}
-
-// Runs body in a child process and gives its exit status, so that a
-// file-size limit stays in the child.
-int ExitStatusOfChild(const std::function<int()>& body)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(body());
-    }
-    if (child < 0) {
-        return -1;
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 // A full disk and a file-size limit both stop a write part way; the limit

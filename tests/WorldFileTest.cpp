@@ -36,12 +36,6 @@ std::string Repeat(std::string_view text, int count)
     return result;
 }
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WriteBytes(const fs::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -83,46 +77,6 @@ World RandomValues(unsigned seed)
         }
     }
     return world;
-}
-
-// Everything under a folder, links not followed: a file's bytes, a link's
-// target, the kind of anything else. Two equal listings mean nothing changed.
-std::map<std::string, std::string> Listing(const fs::path& folder)
-{
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().lexically_relative(folder).string();
-        const auto status = entry.symlink_status();
-        if (fs::is_symlink(status)) {
-            entries[name] = "link to " + fs::read_symlink(entry.path()).string();
-        } else if (fs::is_regular_file(status)) {
-            entries[name] = "file " + ReadBytes(entry.path());
-        } else if (fs::is_directory(status)) {
-            entries[name] = "folder";
-        } else {
-            entries[name] = "other";
-        }
-    }
-    return entries;
-}
-
-// Runs body in a child process and gives its exit status, so that a file-size
-// limit or a change of user stays in the child. The child never returns into
-// the test framework.
-int ExitStatusOfChild(const std::function<int()>& body)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(body());
-    }
-    if (child < 0) {
-        return -1;
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 class WorldFileTest : public FolderTest {};

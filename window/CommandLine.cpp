@@ -84,15 +84,10 @@ bool StartingWorlds(const CommandLine& command, World& current, World& next)
         next = current;
         return true;
     }
-    World world{};
-    Pattern pattern;
     std::string error;
-    switch (ReadWorldOrPattern(command.File, world, pattern, error)) {
+    switch (ReadStartingBoard(command.File, live, current, error)) {
     case FileKind::WorldValues:
-        current = next = world;
-        return true;
     case FileKind::PatternText:
-        PlaceCentred(current, pattern, live);
         next = current;
         return true;
     case FileKind::Unreadable:

@@ -211,9 +211,7 @@ void TForm1::Restore(const BoardState& state)
         const QSignalBlocker quiet(TrackBarTail);
         TrackBarTail->setValue(TailLength);
     }
-    ShowGeneration();
-    RepaintBoard();
-    RestartNumbers();
+    ShowBoard();
 }
 
 void TForm1::EditUndo()
@@ -321,9 +319,9 @@ bool TForm1::UsePattern(const QString& text, const QString& source)
         ComboBoxCreature->addItem(name);
         ComboBoxCreature->setMaxVisibleItems(PastedItem + 1);
     }
+    // The chooser's text changes with these, and its handler picks the item.
     ComboBoxCreature->setCurrentIndex(PastedItem);
     ComboBoxCreature->setEditText(name);
-    ComboBoxCreatureChange();
     return true;
 }
 

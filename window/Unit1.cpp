@@ -222,32 +222,18 @@ void TForm1::FormShow()
     RandomizeOnce();
     // The first board is where the history starts, not an action to undo.
     if (!startFile.empty()) {
-        World world{};
-        Pattern pattern;
         std::string error;
-        const FileKind kind = ReadWorldOrPattern(startFile, world, pattern, error);
+        const FileKind kind = ReadStartingBoard(startFile, LiveValue(), CurrentWorld, error);
         if (kind == FileKind::WorldValues || kind == FileKind::PatternText) {
-            // A world file goes into both worlds, as a Beginning reset copies
-            // a world, so that its fading cells go on fading from their own
-            // values; a pattern as Open places it.
-            if (kind == FileKind::WorldValues) {
-                CurrentWorld = world;
-            } else {
-                PlaceCentred(CurrentWorld, pattern, LiveValue());
-            }
+            // Both worlds, as a Beginning reset copies a world, so that the
+            // fading cells of a world file go on fading from their own values.
             NextWorld = CurrentWorld;
             Generation = 0;
-            ShowGeneration();
-            RepaintBoard();
-            RestartNumbers();
+            ShowBoard();
             return;
         }
-        const QString what = kind == FileKind::Unreadable
-                                 ? tr("\"%1\" cannot be read.")
-                                 : tr("\"%1\" is neither a world file nor a pattern Tintwheel can read.");
         ShowError(tr("Tintwheel cannot open a file"),
-                  tr("%1\n\n%2\n\nThe board starts at random.")
-                      .arg(what.arg(QFile::decodeName(startFile.c_str())), QString::fromStdString(error)));
+                  tr("%1\n\nThe board starts at random.").arg(OpenFailure(startFile, kind, error)));
     }
     Reset(ResetKind::Random);
 }
@@ -277,6 +263,11 @@ void TForm1::ButtonRecallBeginningWorldClick()
 void TForm1::Reset(ResetKind kind)
 {
     ResetWorld(kind);
+    ShowBoard();
+}
+
+void TForm1::ShowBoard()
+{
     ShowGeneration();
     RepaintBoard();
     RestartNumbers();
@@ -366,7 +357,6 @@ void TForm1::ButtonStepClick()
     SetTailControlsVisible(true);
     StopRequested = true;
     Recorded([this] { StepOnce(); });
-    ShowNumbers();
 }
 
 void TForm1::ButtonStopClick()
@@ -385,9 +375,9 @@ void TForm1::TrackBarTailChange()
     StopRequested = true;
     Recorded([this] {
         ChangeTailLength(TrackBarTail->value());
-        // The change cleared every fading cell; show that at once.
+        // The change cleared every fading cell; show that at once. The live
+        // cells stay live, so the population stays as it is.
         RepaintBoard();
-        UpdateNumbers();
     });
 }
 
@@ -508,7 +498,6 @@ std::filesystem::path TForm1::AskForFile(QFileDialog& dialog)
     return std::filesystem::path(QFile::encodeName(name).toStdString());
 }
 
-
 void TForm1::OpenWorld(World& world)
 {
     const std::filesystem::path path = AskForFile(FileDialog(QFileDialog::AcceptOpen));
@@ -545,10 +534,16 @@ void TForm1::OpenInto(World& world, const std::filesystem::path& path)
         }
     });
     if (kind == FileKind::Damaged) {
-        ShowError(tr("Tintwheel cannot open a file"),
-                  tr("\"%1\" is neither a world file nor a pattern Tintwheel can read.\n\n%2")
-                      .arg(QFile::decodeName(path.c_str()), QString::fromStdString(error)));
+        ShowError(tr("Tintwheel cannot open a file"), OpenFailure(path, kind, error));
     }
+}
+
+QString TForm1::OpenFailure(const std::filesystem::path& path, FileKind kind, const std::string& error)
+{
+    const QString what = kind == FileKind::Unreadable
+                             ? tr("\"%1\" cannot be read.")
+                             : tr("\"%1\" is neither a world file nor a pattern Tintwheel can read.");
+    return tr("%1\n\n%2").arg(what.arg(QFile::decodeName(path.c_str())), QString::fromStdString(error));
 }
 
 void TForm1::SaveWorld(const World& world)

@@ -35,6 +35,7 @@ class QPushButton;
 class QSlider;
 class TPaintBox;
 class TPopulationGraph;
+enum class FileKind; // BoardFile.h
 
 // True ends the run loop before its next step.
 extern bool StopRequested;
@@ -139,6 +140,8 @@ private:
     static std::filesystem::path AskForFile(QFileDialog& dialog);
     void CreateShortcuts();
     void Reset(ResetKind kind);
+    // A new board: the counter, the picture and the numbers from scratch.
+    void ShowBoard();
     void RepaintBoard();
     void ShowGeneration();
     void SetTailControlsVisible(bool visible);
@@ -155,6 +158,7 @@ private:
     // The pasted pattern becomes the chooser's last item and is selected.
     bool UsePattern(const QString& text, const QString& source);
     void ShowError(const QString& title, const QString& message);
+    static QString OpenFailure(const std::filesystem::path& path, FileKind kind, const std::string& error);
 
     // The population graph: a new history, an edit, or one more generation,
     // drawn at most ShowInterval apart during a run.

@@ -75,30 +75,26 @@ void History::Record(BoardState before)
 
 std::optional<BoardState> History::Undo(BoardState now)
 {
-    if (undo.empty()) {
-        return std::nullopt;
-    }
-    BoardState back = std::move(undo.back());
-    undo.pop_back();
-    Hold(now);
-    redo.push_back(std::move(now));
-    Release(back);
-    Trim();
-    return back;
+    return Move(undo, redo, std::move(now));
 }
 
 std::optional<BoardState> History::Redo(BoardState now)
 {
-    if (redo.empty()) {
+    return Move(redo, undo, std::move(now));
+}
+
+std::optional<BoardState> History::Move(std::deque<BoardState>& from, std::deque<BoardState>& to, BoardState now)
+{
+    if (from.empty()) {
         return std::nullopt;
     }
-    BoardState forward = std::move(redo.back());
-    redo.pop_back();
+    BoardState state = std::move(from.back());
+    from.pop_back();
     Hold(now);
-    undo.push_back(std::move(now));
-    Release(forward);
+    to.push_back(std::move(now));
+    Release(state);
     Trim();
-    return forward;
+    return state;
 }
 
 void History::Hold(const BoardState& state)

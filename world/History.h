@@ -63,6 +63,8 @@ public:
     [[nodiscard]] const BoardState* Latest() const noexcept { return undo.empty() ? nullptr : &undo.back(); }
 
 private:
+    // Takes the newest state of from as the one to go to, and keeps now on to.
+    std::optional<BoardState> Move(std::deque<BoardState>& from, std::deque<BoardState>& to, BoardState now);
     void Hold(const BoardState& state);
     void Release(const BoardState& state);
     void Trim();
