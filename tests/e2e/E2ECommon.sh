@@ -23,14 +23,16 @@ fail() {
 expect_equal() { [ "$1" = "$2" ] || fail "$3: got '$1', expected '$2'"; }
 expect_differ() { [ "$1" != "$2" ] || fail "$3: unchanged"; }
 
+# start_program TINTWHEEL SCREEN_PROBE OUTPUT_FOLDER [ARGUMENTS...]
 start_program() {
     APP=$1 PROBE=$2 OUT=$3
+    shift 3
     mkdir -p "$OUT"
     rm -f "$OUT/failed.png"                        # from an earlier run
     XDG_RUNTIME_DIR="$(mktemp -d)"
     chmod 700 "$XDG_RUNTIME_DIR"
     export XDG_RUNTIME_DIR
-    "$APP" &
+    "$APP" "$@" &
     PID=$!
     trap 'kill "$PID" 2>/dev/null || true; clean_up' EXIT
     WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --pid "$PID" | head -n 1)
@@ -120,6 +122,18 @@ answer_file_dialog() {
     sleep 0.3
     xdotool key Return
     sleep 0.8
+}
+
+# Nothing of a dialog that has closed stays on screen: no window of the
+# program but its main one (a name completer's list once lingered).
+expect_no_other_window() {
+    local others=""
+    for _ in $(seq 10); do
+        others=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -v "^$WINDOW\$" || true)
+        [ -z "$others" ] && return 0
+        sleep 0.1
+    done
+    fail "$1: still on screen besides the window: $others"
 }
 
 close_program() {

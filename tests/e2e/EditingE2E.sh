@@ -55,9 +55,7 @@ click_at 626 302                                   # Dead
 expect_equal "$(board_not_black)" 0 "lit pixels after Dead"
 click_at 568 394                                   # Current World: Open
 answer_file_dialog "$WORLD"
-# The name completer's popup may linger over the board; a click on the
-# form's empty background dismisses it.
-click_at 600 230
+expect_no_other_window "after the open dialog"
 for _ in $(seq 30); do
     [ "$(board_hash)" = "$board" ] && break
     sleep 0.2

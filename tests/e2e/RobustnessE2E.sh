@@ -24,7 +24,7 @@ expect_dead_board_within_a_second() {
 step "a FIFO opened as the current world leaves the window answering"
 click_at 568 394                                   # Current World: Open
 answer_file_dialog "$FOLDER/pipe"
-click_at 600 230                                   # dismiss a lingering name completer
+expect_no_other_window "after the open dialog"
 xdotool mousemove --window "$WINDOW" 626 302 click 1   # Dead
 expect_dead_board_within_a_second "after opening a FIFO"
 
@@ -32,7 +32,7 @@ step "and as the beginning world"
 click_at 566 302                                   # Rand
 click_at 568 452                                   # Beginning World: Open
 answer_file_dialog "$FOLDER/pipe"
-click_at 600 230
+expect_no_other_window "after the open dialog"
 xdotool mousemove --window "$WINDOW" 626 302 click 1
 expect_dead_board_within_a_second "after opening a FIFO as the beginning world"
 

@@ -8,10 +8,19 @@
 //   screen_probe compare FILE X Y       print "WIDTHxHEIGHT N": the picture's size and how
 //                                       many of its pixels differ from the screen at X Y
 //   screen_probe close WINDOW           send WM_DELETE_WINDOW to a window id
+//   screen_probe drag X Y file PATH     a 60 x 60 window titled "drag source" at X Y: a
+//   screen_probe drag X Y text TEXT     press in it starts a real drag of the file or text;
+//                                       ends 2 s after the drag, 0 if it was dropped
+#include <QDrag>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
+#include <QPainter>
 #include <QPixmap>
+#include <QRasterWindow>
 #include <QScreen>
+#include <QTimer>
+#include <QUrl>
 
 #include <xcb/xcb.h>
 
@@ -56,6 +65,32 @@ int Close(std::uint32_t window)
     return 0;
 }
 
+// Where a drag starts, as a file manager's icon or an editor's selection
+// would: a press hands the data to the window system's drag and drop.
+class DragSource final : public QRasterWindow {
+public:
+    explicit DragSource(QMimeData* data) : mime(data) { setTitle(QStringLiteral("drag source")); }
+
+    int Result() const noexcept { return result; }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkGreen); }
+
+    void mousePressEvent(QMouseEvent* /*event*/) override
+    {
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mime);
+        result = drag->exec(Qt::CopyAction) == Qt::IgnoreAction ? 1 : 0;
+        // The drop only names the data: the target asks for it afterwards,
+        // so the source answers for a while before it goes.
+        QTimer::singleShot(2000, [] { QGuiApplication::quit(); });
+    }
+
+private:
+    QMimeData* mime;
+    int result = 1;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -98,6 +133,19 @@ int main(int argc, char* argv[])
         std::printf("%d %d %d\n", qRed(pixel), qGreen(pixel), qBlue(pixel));
         return 0;
     }
+    if (std::strcmp(command, "drag") == 0 && argc == 6) {
+        auto* data = new QMimeData;
+        if (std::strcmp(argv[4], "file") == 0) {
+            data->setUrls({QUrl::fromLocalFile(QString::fromLocal8Bit(argv[5]))});
+        } else {
+            data->setText(QString::fromLocal8Bit(argv[5]));
+        }
+        DragSource source(data);
+        source.setGeometry(number(2), number(3), 60, 60);
+        source.show();
+        QGuiApplication::exec();
+        return source.Result();
+    }
     if (std::strcmp(command, "compare") == 0 && argc == 5) {
         const QImage picture = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
         if (picture.isNull()) {
@@ -117,6 +165,6 @@ int main(int argc, char* argv[])
         return 0;
     }
     std::fprintf(stderr, "usage: screen_probe save FILE [X Y W H] | count X Y W H R G B | hash X Y W H | pixel X Y | "
-                         "compare FILE X Y | close WINDOW\n");
+                         "compare FILE X Y | close WINDOW | drag X Y file|text DATA\n");
     return 2;
 }
