@@ -12,6 +12,21 @@ BoardSession::BoardSession(Board on, std::mt19937_64& generator) : board(on), ra
     NewRecord();
 }
 
+BoardSession::BoardSession(Board on, std::mt19937_64& generator, RunSettings shared)
+    : board(on), random(generator), settings(shared)
+{
+    NewRecord();
+}
+
+BoardChange BoardSession::EndsRun(BoardChange change) noexcept
+{
+    if (running) {
+        RequestStop();
+        change.RunEnded = true;
+    }
+    return change;
+}
+
 BoardState BoardSession::Capture() const
 {
     BoardState state = CaptureBoard(board, history.Latest());
@@ -130,11 +145,11 @@ BoardChange BoardSession::Reset(ResetKind kind)
 
 BoardChange BoardSession::ChangeTail(std::int32_t length)
 {
-    return Recorded([&] {
+    return EndsRun(Recorded([&] {
         ChangeTailLength(board, length);
         // The live cells stay live, so the population stays as it is.
         return BoardChange{.Cells = true, .Tail = true};
-    });
+    }));
 }
 
 BoardChange BoardSession::ChangeRule(const LifeRule& rule)
@@ -160,7 +175,7 @@ BoardChange BoardSession::OneGeneration(const StepShow& show)
 
 BoardChange BoardSession::Step(const StepShow& show)
 {
-    return Recorded([&] { return OneGeneration(show); });
+    return EndsRun(Recorded([&] { return OneGeneration(show); }));
 }
 
 void BoardSession::StartRun()
@@ -169,15 +184,40 @@ void BoardSession::StartRun()
         history.Record(Capture());
         running = true;
     }
+    settings.StopRequested = false;
     if (board.Generation == 0) {
         board.Beginning = board.Current;
     }
 }
 
-BoardChange BoardSession::RunStep(const StepShow& show)
+BoardChange BoardSession::RunRound(const StepShow& show, std::chrono::nanoseconds budget, int most)
 {
-    const BoardChange change = OneGeneration(show);
-    Follow(change);
+    if (!running) {
+        return {};
+    }
+    if (settings.StopRequested) {
+        EndRun();
+        return {.RunEnded = true};
+    }
+    BoardChange change;
+    if (settings.Pause > 0 || most <= 1) {
+        change = OneGeneration(show);
+        Follow(change);
+        return change;
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + budget;
+    if (show) {
+        roundStart = board.Current;
+    }
+    int done = 0;
+    do {
+        change = OneGeneration({});
+        Follow(change);
+    } while (++done < most && Clock::now() < deadline);
+    if (show) {
+        show(roundStart, board.Current);
+    }
     return change;
 }
 
@@ -244,10 +284,10 @@ BoardChange BoardSession::Restore(std::optional<BoardState> state)
 
 BoardChange BoardSession::Undo()
 {
-    return Restore(history.Undo(Capture()));
+    return EndsRun(Restore(history.Undo(Capture())));
 }
 
 BoardChange BoardSession::Redo()
 {
-    return Restore(history.Redo(Capture()));
+    return EndsRun(Restore(history.Redo(Capture())));
 }

@@ -1,4 +1,5 @@
-// BoardSession: the one owner of everything a user can do to a board.
+// BoardSession: the one owner of everything a user can do to a board, and
+// of its run.
 //
 // Each action is one member. It changes the board, records the board as it
 // was for undo when (and only when) it changed something, and says what
@@ -8,8 +9,18 @@
 // generation, as the session is where the cells change); the
 // board itself is storage kept elsewhere (Board.h): the process-wide board
 // for the program, a board of its own for a test, a headless run or the
-// browser. No toolkit is involved: the front end keeps the widgets, the run
-// loop and the messages.
+// browser. No toolkit is involved: the front end keeps the widgets and the
+// messages, and shows what each call changed.
+//
+// The run lives here too, so that the window, the page and the command line
+// run alike: whether a run is on, the request to end it, the pause after each
+// generation, and the one call (RunRound) that computes the next piece of it.
+// At Fast a round computes as many generations as fit in most of a display
+// frame and the front end shows only the newest, since no screen shows more
+// than about 60 pictures a second; with a pause, a round is one generation
+// and every generation is shown. Which actions end a run is decided here:
+// Step, a tail change, undo and redo end it; edits, resets, opens, pastes and
+// rule changes leave it running on the changed board.
 #pragma once
 
 #include "Board.h"
@@ -18,6 +29,8 @@
 #include "History.h"
 #include "Pattern.h"
 
+#include <chrono>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,8 +47,20 @@ struct BoardChange {
     bool Tail = false;       // the tail length
     bool Stepped = false;    // one generation on; the step showed the cells it changed
     bool Rule = false;       // the rule the board runs
+    bool RunEnded = false;   // the action ended the run
 
-    [[nodiscard]] bool Any() const noexcept { return Cells || NewBoard || Generation || Tail || Stepped || Rule; }
+    [[nodiscard]] bool Any() const noexcept
+    {
+        return Cells || NewBoard || Generation || Tail || Stepped || Rule || RunEnded;
+    }
+};
+
+// Where a run's two settings live: for the window the process-wide
+// StopRequested and StepDelay its handlers set, for anyone else the session's
+// own.
+struct RunSettings {
+    bool& StopRequested;       // true ends the run before its next round
+    std::int32_t& Pause;       // milliseconds after each generation; 0 is Fast
 };
 
 // Which world an open reads into.
@@ -63,7 +88,15 @@ public:
     // before in before and the new one in after.
     using StepShow = std::function<void(const World& before, const World& after)>;
 
+    // Most of a display frame at 60 a second: what is left of the frame goes
+    // to painting and to the user's clicks and keys.
+    static constexpr std::chrono::milliseconds FastRoundBudget{10};
+
     BoardSession(Board on, std::mt19937_64& generator);
+    BoardSession(Board on, std::mt19937_64& generator, RunSettings settings);
+    // A session holds references into itself.
+    BoardSession(const BoardSession&) = delete;
+    BoardSession& operator=(const BoardSession&) = delete;
 
     [[nodiscard]] const Board& OnBoard() const noexcept { return board; }
     // The live cells of the current world.
@@ -94,23 +127,42 @@ public:
     // it does not fit whole or nothing is chosen.
     BoardChange Stamp(int index, int x, int y);
     BoardChange Reset(ResetKind kind);
-    // Keeps the live cells and clears every fading one (ChangeTailLength).
+    // Keeps the live cells and clears every fading one (ChangeTailLength);
+    // it ends a run.
     BoardChange ChangeTail(std::int32_t length);
     // The board runs rule from its next generation on; its cells stay.
     BoardChange ChangeRule(const LifeRule& rule);
 
     // ------------------------------------------------------------ generations
 
-    // One generation as its own action (Step).
+    // One generation as its own action (Step); it ends a run.
     BoardChange Step(const StepShow& show);
+
+    // ------------------------------------------------------------ the run
+
     // A run is one action: StartRun records the board it starts from and
-    // remembers it as the beginning world when the generation is 0; a second
-    // start while one runs only does the latter. RunStep is a generation of
-    // the run; EndRun ends it.
+    // remembers it as the beginning world when the generation is 0, and
+    // clears the stop request; a second start while one runs only does the
+    // latter two.
     void StartRun();
-    BoardChange RunStep(const StepShow& show);
+    // The next piece of the run: at Fast (no pause) generations in order
+    // until budget is spent or most are done, at least one; with a pause,
+    // one. Each generation is recorded (the counter, the population record);
+    // undo takes the whole run back. show, when given, is called once for the
+    // round with the world as it was when the round began (the picture on
+    // screen, when every change has been shown) and the newest: for a round
+    // of one generation between the rule and the commit, as a Step shows it.
+    // Nothing happens when no run is on or its end was asked for; the round
+    // that finds a stop request ends the run and says so.
+    BoardChange RunRound(const StepShow& show, std::chrono::nanoseconds budget = FastRoundBudget,
+                         int most = INT_MAX);
+    // Asks the run to end before its next round.
+    void RequestStop() noexcept { settings.StopRequested = true; }
     void EndRun() noexcept { running = false; }
     [[nodiscard]] bool Running() const noexcept { return running; }
+    [[nodiscard]] bool StopRequested() const noexcept { return settings.StopRequested; }
+    [[nodiscard]] std::int32_t Pause() const noexcept { return settings.Pause; }
+    void SetPause(std::int32_t milliseconds) noexcept { settings.Pause = milliseconds; }
 
     // ------------------------------------------------------------ files and patterns
 
@@ -135,6 +187,7 @@ public:
 
     // ------------------------------------------------------------ undo
 
+    // Both end a run: undo during one takes the whole run back.
     BoardChange Undo();
     BoardChange Redo();
 
@@ -144,6 +197,8 @@ private:
     template <typename Action>
     BoardChange Recorded(Action action);
     BoardChange OneGeneration(const StepShow& show);
+    // Ends a run, as the actions that end one do.
+    BoardChange EndsRun(BoardChange change) noexcept;
     BoardChange Restore(std::optional<BoardState> state);
     // Reads path into world, a pattern in the middle of a dead world, and a
     // pattern's rule into rule; both are touched only when the file was read.
@@ -160,6 +215,10 @@ private:
     History history;
     std::optional<Pattern> pasted;
     bool running = false;
+    bool ownStopRequested = false;
+    std::int32_t ownPause = 0;
+    RunSettings settings{ownStopRequested, ownPause};
+    World roundStart{};
     int population = 0;
     std::shared_ptr<PopulationRecord> record;
 };

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,7 +82,7 @@ TEST_F(BoardSessionTest, UndoAndRedoRestoreEveryActionExactly)
         {"run", [](BoardSession& s) {
              s.StartRun();
              for (int i = 0; i < 5; ++i) {
-                 s.RunStep({});
+                 s.RunRound({}, {}, 1);
              }
              s.EndRun();
              return BoardChange{.Cells = true};
@@ -200,11 +202,11 @@ TEST_F(BoardSessionTest, ARunIsOneActionAndRemembersWhereItStartedFromZero)
     const World start = own.Current;
     const std::size_t depth = session.UndoHistory().UndoDepth();
     session.StartRun();
-    session.RunStep({});
+    session.RunRound({}, {}, 1);
     // A second start while running adds no undo state and remembers no new
     // beginning at a generation other than 0.
     session.StartRun();
-    session.RunStep({});
+    session.RunRound({}, {}, 1);
     session.EndRun();
     EXPECT_EQ(session.UndoHistory().UndoDepth(), depth + 1);
     EXPECT_EQ(own.Beginning, start);
@@ -212,7 +214,7 @@ TEST_F(BoardSessionTest, ARunIsOneActionAndRemembersWhereItStartedFromZero)
 
     // From a generation other than 0 the beginning world stays.
     session.StartRun();
-    session.RunStep({});
+    session.RunRound({}, {}, 1);
     session.EndRun();
     EXPECT_EQ(own.Beginning, start);
 
@@ -220,6 +222,169 @@ TEST_F(BoardSessionTest, ARunIsOneActionAndRemembersWhereItStartedFromZero)
     session.Undo();
     EXPECT_EQ(own.Current, start);
     EXPECT_EQ(own.Generation, 0);
+}
+
+// ---------------------------------------------------------------- the run
+
+// Budgets that no machine, however busy, gets to the end of in a test.
+constexpr std::chrono::hours Unbounded{1};
+
+TEST_F(BoardSessionTest, AFastRoundComputesGenerationsInOrderAndShowsTheNewestOnce)
+{
+    TestBoard expected;
+    expected.current = own.Current;
+    expected.next = own.Next;
+    std::vector<int> populations;
+    for (int k = 0; k < 37; ++k) {
+        expected.Step();
+        populations.push_back(static_cast<int>(expected.LiveCells().size()));
+    }
+    const World start = own.Current;
+    const std::int32_t generation = own.Generation;
+    const std::uint64_t recorded = session.Populations().Length();
+    session.StartRun();
+    int shown = 0;
+    const BoardChange change = session.RunRound(
+        [&](const World& before, const World& after) {
+            ++shown;
+            EXPECT_EQ(before, start);
+            EXPECT_EQ(after, expected.current);
+        },
+        Unbounded, 37);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(change.Stepped);
+    EXPECT_TRUE(change.Generation);
+    EXPECT_EQ(own.Current, expected.current);
+    EXPECT_EQ(own.Generation, generation + 37);
+    EXPECT_EQ(session.Population(), populations.back());
+    // Every generation of the round is on the record, not just the newest.
+    EXPECT_EQ(session.Populations().Length(), recorded + 37);
+    const PopulationView view = session.Populations().View(4096, own.Generation);
+    for (int k = 0; k < 37; ++k) {
+        const PopulationColumn& column = view.Columns[view.Columns.size() - 37 + static_cast<std::size_t>(k)];
+        EXPECT_EQ(column.Lowest, populations[static_cast<std::size_t>(k)]) << "generation " << k;
+    }
+    // The whole round is part of the one run that undo takes back.
+    session.EndRun();
+    session.Undo();
+    EXPECT_EQ(own.Current, start);
+    EXPECT_EQ(own.Generation, generation);
+}
+
+TEST_F(BoardSessionTest, ARoundIsOneGenerationWithAPauseAndAtLeastOneWithNoTimeLeft)
+{
+    const struct {
+        const char* name;
+        std::int32_t pause;
+        std::chrono::nanoseconds budget;
+        int most;
+    } cases[] = {
+        {"a pause of 1 ms", 1, Unbounded, 1000},
+        {"a pause of 100 ms", 100, Unbounded, 1000},
+        {"Fast, with no time", 0, std::chrono::nanoseconds{0}, 1000},
+        {"Fast, one at the most", 0, Unbounded, 1},
+    };
+    for (const auto& round : cases) {
+        SCOPED_TRACE(round.name);
+        session.SetPause(round.pause);
+        session.StartRun();
+        TestBoard expected;
+        expected.current = own.Current;
+        expected.next = own.Next;
+        expected.Step();
+        const World start = own.Current;
+        const std::int32_t generation = own.Generation;
+        int shown = 0;
+        session.RunRound(
+            [&](const World& before, const World& after) {
+                ++shown;
+                EXPECT_EQ(before, start);
+                EXPECT_EQ(after, expected.current);
+            },
+            round.budget, round.most);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(own.Generation, generation + 1);
+        EXPECT_EQ(own.Current, expected.current);
+        session.EndRun();
+    }
+}
+
+TEST_F(BoardSessionTest, StepATailAndUndoEndARunWhileEditsFilesAndRulesLeaveItRunning)
+{
+    const auto patternFile = Write("glider.rle", GliderRle);
+    const struct {
+        const char* name;
+        std::function<BoardChange(BoardSession&)> act;
+        bool ends;
+    } actions[] = {
+        {"step", [](BoardSession& s) { return s.Step({}); }, true},
+        {"tail change", [](BoardSession& s) { return s.ChangeTail(20); }, true},
+        {"undo", [](BoardSession& s) { return s.Undo(); }, true},
+        {"redo", [](BoardSession& s) {
+             s.Undo();
+             s.StartRun();
+             return s.Redo();
+         }, true},
+        {"toggle", [](BoardSession& s) { return s.Toggle(1, 2); }, false},
+        {"stamp", [](BoardSession& s) { return s.Stamp(0, 40, 40); }, false},
+        {"Rand", [](BoardSession& s) { return s.Reset(ResetKind::Random); }, false},
+        {"Dead", [](BoardSession& s) { return s.Reset(ResetKind::Dead); }, false},
+        {"Beginning World", [](BoardSession& s) { return s.Reset(ResetKind::Beginning); }, false},
+        {"a rule", [](BoardSession& s) {
+             LifeRule highLife;
+             std::string error;
+             EXPECT_TRUE(ParseRule("B36/S23", highLife, error));
+             return s.ChangeRule(highLife);
+         }, false},
+        {"open", [&](BoardSession& s) { return s.Open(patternFile, OpenTarget::Current).Change; }, false},
+        {"paste", [](BoardSession& s) { return s.Paste(GliderRle).Change; }, false},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.name);
+        session.StartRun();
+        session.RunRound({}, Unbounded, 3);
+        const BoardChange change = action.act(session);
+        EXPECT_EQ(change.RunEnded, action.ends);
+        EXPECT_EQ(session.StopRequested(), action.ends);
+        // The run ends at its next round, which moves nothing; a run left on
+        // goes on from the changed board.
+        const std::int32_t generation = own.Generation;
+        const BoardChange next = session.RunRound({}, Unbounded, 2);
+        EXPECT_EQ(next.RunEnded, action.ends);
+        EXPECT_EQ(session.Running(), !action.ends);
+        EXPECT_EQ(own.Generation, action.ends ? generation : generation + 2);
+        session.EndRun();
+    }
+}
+
+TEST_F(BoardSessionTest, TheRunSettingsCanLiveOutsideTheSession)
+{
+    bool stop = false;
+    std::int32_t pause = 100;
+    OwnBoard other;
+    BoardSession shared(other.View(), random, {stop, pause});
+    shared.StartRandom();
+    shared.StartRun();
+    EXPECT_EQ(shared.Pause(), 100);
+    shared.RunRound({}, Unbounded, 50);
+    EXPECT_EQ(other.Generation, 1);   // the pause outside says one at a time
+
+    pause = 0;
+    shared.RunRound({}, Unbounded, 50);
+    EXPECT_EQ(other.Generation, 51);
+
+    stop = true;
+    EXPECT_TRUE(shared.RunRound({}, Unbounded, 50).RunEnded);
+    EXPECT_FALSE(shared.Running());
+    EXPECT_EQ(other.Generation, 51);
+    // A new start clears the request it finds.
+    shared.StartRun();
+    EXPECT_FALSE(stop);
+    EXPECT_TRUE(shared.RunRound({}, Unbounded, 1).Stepped);
+    // No round moves a board that is not running.
+    shared.EndRun();
+    EXPECT_FALSE(shared.RunRound({}, Unbounded, 1).Any());
+    EXPECT_EQ(other.Generation, 52);
 }
 
 TEST_F(BoardSessionTest, PastedPatternsStampAndCopiesReadBack)
@@ -386,7 +551,7 @@ TEST_F(BoardSessionTest, UndoAndRedoMoveAlongThePopulationRecord)
 
     session.StartRun();
     for (int k = 0; k < 20; ++k) {
-        session.RunStep({});
+        session.RunRound({}, {}, 1);
         populations.push_back(LiveOn(own));
         ASSERT_EQ(session.Population(), populations.back());
     }

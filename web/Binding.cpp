@@ -39,15 +39,16 @@
 
 namespace {
 
-// The tail slider's range on the desktop.
+// The tail slider's and the speed slider's range on the desktop.
 constexpr std::int32_t MaxTail = 100;
+constexpr int MaxPause = 100;
 // The most text a pattern may have: far beyond any pattern that fits the
 // board, and a bound on what a hostile link can make us hold.
 constexpr std::size_t MaxPatternText = std::size_t{4} << 20;
 // Where a pattern's text is put for the session to open.
 constexpr const char* PatternPath = "/pattern";
 
-static_assert(std::endian::native == std::endian::little, "RGBA bytes are read from little-endian words");
+static_assert(std::endian::native == std::endian::little, "RGBA bytes are written as little-endian words");
 
 // The session, made again (over the same board) when the page's first board
 // is in place: that board is where the history starts.
@@ -62,9 +63,49 @@ BoardSession& Act()
 }
 
 // The picture is painted by the core's own RGB canvas, the desktop's pixels
-// and marks, and turned into the RGBA byte order of a canvas's ImageData.
+// and marks, with red and blue swapped, which puts each pixel's bytes in the
+// R, G, B, A order of a canvas's ImageData (the mark's grey is the same either
+// way round). The surface notes the box of the cells it paints, so that the
+// page copies only those pixels to its canvas.
+class PageSurface {
+public:
+    explicit PageSurface(RgbCanvas canvas) noexcept : pixels(canvas) {}
+
+    void DrawCell(int x, int y, Colour colour) noexcept
+    {
+        pixels.DrawCell(x, y, Colour{colour.Blue, colour.Green, colour.Red});
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + 1);
+        bottom = std::max(bottom, y + 1);
+    }
+
+    void MarkLive(int x, int y) noexcept { pixels.MarkLive(x, y); }
+
+    [[nodiscard]] std::array<std::int32_t, 4> Box() const noexcept
+    {
+        if (right <= left) {
+            return {0, 0, 0, 0};
+        }
+        return {left * CellSize, top * CellSize, (right - left) * CellSize, (bottom - top) * CellSize};
+    }
+
+private:
+    RgbCanvas pixels;
+    int left = WorldSize, top = WorldSize, right = 0, bottom = 0;
+};
+
 std::array<std::uint32_t, static_cast<std::size_t>(BoardPixels) * BoardPixels> Pixels{};
 bool LiveMarks = false;
+
+// What the picture shows, once painted.
+struct Picture {
+    World Cells{};
+    std::int32_t Tail = 0;
+    bool LiveMarks = false;
+};
+std::optional<Picture> Painted;
+std::array<std::int32_t, 4> Box{};
 
 // The graph's columns, for tw_population_view.
 std::vector<std::int32_t> GraphColumns;
@@ -120,30 +161,44 @@ EMSCRIPTEN_KEEPALIVE void tw_reset(int kind)
     Act().Reset(kinds[kind]);
 }
 
-// A run is one action to undo; the page ends it whenever it stops.
+// The run is the session's, as the window's is: the page starts it, asks
+// for a round once a display frame and shows what the round changed.
 EMSCRIPTEN_KEEPALIVE void tw_run_starts()
 {
     Act().StartRun();
 }
 
+// Ends a run at once: the page's Stop shows the board as it stands.
 EMSCRIPTEN_KEEPALIVE void tw_run_ends()
 {
+    Act().RequestStop();
     Act().EndRun();
 }
 
-// The Step button: one generation, which undo takes back.
+EMSCRIPTEN_KEEPALIVE int tw_running()
+{
+    return Act().Running() ? 1 : 0;
+}
+
+// Milliseconds after each generation (the speed slider); 0 is Fast.
+EMSCRIPTEN_KEEPALIVE void tw_set_pause(int milliseconds)
+{
+    Act().SetPause(std::clamp(milliseconds, 0, MaxPause));
+}
+
+// One round of the run, at most most generations (at least one): at Fast as
+// many as fit in most of a display frame, otherwise one. 1 when the board
+// moved on, 0 when no run is on (a round that finds the stop asked for ends
+// the run).
+EMSCRIPTEN_KEEPALIVE int tw_run_round(int most)
+{
+    return Act().RunRound({}, BoardSession::FastRoundBudget, std::max(most, 1)).Stepped ? 1 : 0;
+}
+
+// The Step button: one generation, which undo takes back; it ends a run.
 EMSCRIPTEN_KEEPALIVE void tw_step_once()
 {
     Act().Step({});
-}
-
-// count generations of a run, one after another (none for count <= 0).
-EMSCRIPTEN_KEEPALIVE void tw_step(int count)
-{
-    BoardSession& session = Act();
-    for (int i = 0; i < count; ++i) {
-        session.RunStep({});
-    }
 }
 
 EMSCRIPTEN_KEEPALIVE int tw_toggle(int x, int y)
@@ -337,18 +392,32 @@ EMSCRIPTEN_KEEPALIVE void tw_set_live_marks(int shown)
     LiveMarks = shown != 0;
 }
 
-// Paints the whole board into the 500 x 500 RGBA picture and returns its
-// first byte: the picture of this generation, as the desktop shows it.
+// Paints into the 500 x 500 RGBA picture what differs from the picture the
+// page last took, or the whole board when the tail or the marks changed, and
+// returns its first byte. tw_painted_box then says which pixels changed.
 EMSCRIPTEN_KEEPALIVE std::uint8_t* tw_paint()
 {
     const Board& board = Act().OnBoard();
-    RgbCanvas canvas(Pixels.data(), BoardPixels, 1, LiveMarks);
-    PaintWorld(canvas, board.Current, CellColours(board.TailLength));
-    // 0xFFRRGGBB to the bytes R, G, B, A.
-    for (std::uint32_t& pixel : Pixels) {
-        pixel = (pixel & 0xFF00FF00U) | ((pixel >> 16) & 0xFFU) | ((pixel & 0xFFU) << 16);
+    const CellColours colours(board.TailLength);
+    PageSurface surface(RgbCanvas(Pixels.data(), BoardPixels, 1, LiveMarks));
+    if (Painted && Painted->Tail == board.TailLength && Painted->LiveMarks == LiveMarks) {
+        PaintChanges(surface, Painted->Cells, board.Current, colours);
+    } else {
+        PaintWorld(surface, board.Current, colours);
+        Painted.emplace();
+        Painted->Tail = board.TailLength;
+        Painted->LiveMarks = LiveMarks;
     }
+    Painted->Cells = board.Current;
+    Box = surface.Box();
     return reinterpret_cast<std::uint8_t*>(Pixels.data());
+}
+
+// The pixels the last tw_paint changed: left, top, width and height (all 0
+// when none did).
+EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_painted_box()
+{
+    return Box.data();
 }
 
 EMSCRIPTEN_KEEPALIVE int tw_board_pixels()

@@ -3,17 +3,18 @@
 // core's (tintwheel.js / .wasm, built from the desktop's sources); this file
 // only turns events into calls and shows the core's picture.
 //
-// Running: every generation is computed, in order, by the core; at "Fast" as
-// many as fit in a slice of each display frame, slower with a pause of the
-// slider's milliseconds after each. The board is painted once a frame with
-// the core's painter over the whole world, which is exactly the desktop's
-// picture of that generation.
+// Running: the run is the core's board session's, as the desktop window's
+// is. Once a display frame the page asks it for a round: at "Fast" as many
+// generations as fit in most of a frame, slower one for each pause of the
+// slider's milliseconds that has passed. The board is then painted by the
+// core's painter, which repaints the cells that differ from the picture
+// shown, so the canvas holds exactly the desktop's picture of the newest
+// generation.
 "use strict";
 
 (function () {
   const MaxPatternBytes = 4 << 20;   // as the core's limit
   const MaxGeneration = 10000000;    // as tintwheel --generation
-  const FastSliceMs = 12;            // of every frame, for the rule at "Fast"
   const CellPixels = 5;              // a cell's square on the canvas, as the core paints it
 
   const $ = (id) => document.getElementById(id);
@@ -36,7 +37,7 @@
 
   let core = null;
   let api = null;
-  let running = false;
+  let shownRunning = false;
   let dirty = true;
   let delay = 0;               // ms after each generation
   let owed = 0;                // generations due at the slow speeds
@@ -62,7 +63,9 @@
       reset: c("tw_reset", null, ["number"]),
       runStarts: c("tw_run_starts", null, []),
       runEnds: c("tw_run_ends", null, []),
-      step: c("tw_step", null, ["number"]),
+      running: c("tw_running", "number", []),
+      setPause: c("tw_set_pause", null, ["number"]),
+      runRound: c("tw_run_round", "number", ["number"]),
       stepOnce: c("tw_step_once", null, []),
       undo: c("tw_undo", "number", []),
       redo: c("tw_redo", "number", []),
@@ -86,6 +89,7 @@
       copyRle: c("tw_copy_rle", "string", []),
       setLiveMarks: c("tw_set_live_marks", null, ["number"]),
       paint: c("tw_paint", "number", []),
+      paintedBox: c("tw_painted_box", "number", []),
       boardPixels: c("tw_board_pixels", "number", []),
     };
   }
@@ -118,8 +122,11 @@
   function paint() {
     const side = api.boardPixels();
     const pointer = api.paint();
-    const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, pointer, side * side * 4);
-    context.putImageData(new ImageData(pixels, side, side), 0, 0);
+    const [left, top, width, height] = new Int32Array(core.HEAPU8.buffer, api.paintedBox(), 4);
+    if (width > 0) {
+      const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, pointer, side * side * 4);
+      context.putImageData(new ImageData(pixels, side, side), 0, 0, left, top, width, height);
+    }
     $("generation").value = String(api.generation());
     showRule();
     $("population").textContent = String(api.population());
@@ -183,17 +190,36 @@
 
   // ---------------------------------------------------------------- running
 
+  const isRunning = () => api.running() === 1;
+
+  function setDelay(milliseconds) {
+    delay = milliseconds;
+    api.setPause(milliseconds);
+  }
+
   function setRunning(on) {
-    if (!on && running) {
+    if (on) {
+      if (!isRunning()) {
+        rateCount = 0;
+        rateSince = performance.now();
+        owed = 0;
+      }
+      // Also clears a stop that an action asked for since the last round.
+      api.runStarts();
+    } else {
       api.runEnds();
     }
-    if (on && !running) {
-      api.runStarts();
-      rateCount = 0;
-      rateSince = performance.now();
-      owed = 0;
+    showRunning();
+  }
+
+  // The session ends a run for some actions (Step, a tail, undo); the page
+  // shows whatever it decided.
+  function showRunning() {
+    const on = isRunning();
+    if (on === shownRunning) {
+      return;
     }
-    running = on;
+    shownRunning = on;
     document.body.classList.toggle("running", on);
     $("play").textContent = on ? "Stop" : "Run";
     if (!on) {
@@ -201,54 +227,42 @@
     }
   }
 
-  // Steps for about sliceMs, in batches sized from the time the last ones
-  // took, and returns how many.
-  function stepFor(sliceMs, most) {
-    const start = performance.now();
-    let done = 0;
-    let batch = 8;
-    while (done < most) {
-      const count = Math.min(batch, most - done);
-      api.step(count);
-      done += count;
-      const spent = performance.now() - start;
-      if (spent >= sliceMs) {
-        break;
-      }
-      const fit = Math.floor(((sliceMs - spent) * done) / Math.max(spent, 0.001));
-      batch = Math.max(1, Math.min(batch * 2, fit, 4096));
-    }
-    return done;
+  // Generations the board moved on by calling round, through the wrap of
+  // the core's 32-bit counter.
+  function stepped(round) {
+    const before = api.generation();
+    round();
+    return (api.generation() - before) >>> 0;
   }
 
   function frame(now) {
     if (target >= 0) {
       // A link's gen=: computed over as many frames as it takes, shown when done.
       const left = target - api.generation();
-      if (left > 0) {
-        stepFor(FastSliceMs * 3, left);
+      if (left > 0 && isRunning()) {
+        api.runRound(left);
         showMessage("Running to generation " + target + " …");
       } else {
+        const reached = left <= 0;
         target = -1;
+        api.runEnds();
         showMessage(pendingMessage);
         dirty = true;
-        setRunning(startRunning);
+        setRunning(reached && startRunning);
       }
-    } else if (running) {
-      let steps = 0;
-      if (delay === 0) {
-        steps = stepFor(FastSliceMs, Infinity);
-      } else {
+    } else if (isRunning()) {
+      const steps = stepped(() => {
+        if (delay === 0) {
+          api.runRound(0x7FFFFFFF);
+          return;
+        }
         owed += (now - lastFrame) / delay;
         // Never more than a second's worth after the tab was away.
         owed = Math.min(owed, 1000 / delay);
-        const due = Math.floor(owed);
-        if (due > 0) {
-          api.step(due);
-          owed -= due;
-          steps = due;
+        for (; owed >= 1 && isRunning(); owed -= 1) {
+          api.runRound(1);
         }
-      }
+      });
       if (steps > 0) {
         dirty = true;
         rateCount += steps;
@@ -259,6 +273,7 @@
         rateSince = now;
       }
     }
+    showRunning();
     lastFrame = now;
     if (dirty && target < 0) {
       paint();
@@ -271,9 +286,10 @@
   const commands = {
     run() { setRunning(true); },
     stop() { setRunning(false); },
-    runOrStop() { setRunning(!running); },
+    runOrStop() { setRunning(!isRunning()); },
+    // Step, a tail and undo end a run: the session decides, and the page
+    // shows it at the next frame.
     step() {
-      setRunning(false);
       api.stepOnce();
       dirty = true;
     },
@@ -286,11 +302,9 @@
     speed(by) {
       const speed = $("speed");
       speed.value = String(Math.min(100, Math.max(0, Number(speed.value) + by)));
-      delay = Number(speed.value);
+      setDelay(Number(speed.value));
     },
     tail(length) {
-      // A new tail stops a run, as on the desktop.
-      setRunning(false);
       api.setTail(length);
       $("tail").value = String(api.tail());
       dirty = true;
@@ -301,8 +315,6 @@
       dirty = true;
     },
     rule(text) {
-      // A new rule stops a run, as a new tail does.
-      setRunning(false);
       const done = api.setRule(text) === 1;
       showMessage(done ? "" : text + " is not a rule Tintwheel can run: " + api.message());
       dirty = true;
@@ -324,9 +336,7 @@
     },
   };
 
-  // Undo or redo: a run stops first, as on the desktop.
   function restore(move) {
-    setRunning(false);
     if (move()) {
       $("tail").value = String(api.tail());
       dirty = true;
@@ -376,7 +386,7 @@
     $("random").addEventListener("click", () => commands.reset(1));
     $("dead").addEventListener("click", () => commands.reset(0));
     $("beginning").addEventListener("click", () => commands.reset(2));
-    $("speed").addEventListener("input", () => { delay = Number($("speed").value); });
+    $("speed").addEventListener("input", () => setDelay(Number($("speed").value)));
     $("tail").addEventListener("input", () => commands.tail(Number($("tail").value)));
     $("copy").addEventListener("click", commands.copy);
     $("link").addEventListener("click", commands.link);
@@ -491,9 +501,7 @@
       }
       const text = event.clipboardData.getData("text/plain");
       event.preventDefault();
-      if (openPattern(text, "The clipboard")) {
-        setRunning(false);
-      }
+      openPattern(text, "The clipboard");
     });
 
     // Anywhere on the page: a file dropped beside the board must not make the
@@ -507,9 +515,7 @@
         return;
       }
       const text = event.dataTransfer.getData("text/plain");
-      if (openPattern(text, "The dropped text")) {
-        setRunning(false);
-      }
+      openPattern(text, "The dropped text");
     });
 
     window.addEventListener("resize", fitBoard);
@@ -520,11 +526,7 @@
       showMessage(file.name + " is too long to be a pattern for a 100 x 100 board.");
       return;
     }
-    file.text().then((text) => {
-      if (openPattern(text, file.name)) {
-        setRunning(false);
-      }
-    }, () => showMessage(file.name + " cannot be read."));
+    file.text().then((text) => openPattern(text, file.name), () => showMessage(file.name + " cannot be read."));
   }
 
   // ---------------------------------------------------------------- links
@@ -606,6 +608,7 @@
     showMessage(pendingMessage);
     if (problems.length === 0 && generation > 0) {
       target = generation;
+      api.runStarts();
     } else {
       setRunning(startRunning);
     }
@@ -630,7 +633,7 @@
     window.tintwheel = {
       commands,
       api,
-      get running() { return running; },
+      get running() { return isRunning(); },
       get busy() { return target >= 0; },
       openPattern,
       graph: populationColumns,

@@ -140,6 +140,8 @@ int RunHeadless(const CommandLine& command)
         session.StartRule(*command.Rule);
     }
     bool done = true;
+    // The generations ahead are one run of the session, as the window's.
+    session.StartRun();
     switch (command.Do) {
     case CommandLine::Action::Population:
         for (int generation = 0;; ++generation) {
@@ -147,14 +149,14 @@ int RunHeadless(const CommandLine& command)
             if (generation == command.Generation) {
                 break;
             }
-            session.RunStep({});
+            session.RunRound({}, BoardSession::FastRoundBudget, 1);
         }
         done = std::fflush(stdout) == 0 || Fail(QStringLiteral("cannot write the populations"));
         break;
     case CommandLine::Action::ExportPng:
     case CommandLine::Action::ExportRle:
-        for (int generation = 0; generation < command.Generation; ++generation) {
-            session.RunStep({});
+        while (own.Generation < command.Generation) {
+            session.RunRound({}, BoardSession::FastRoundBudget, command.Generation - own.Generation);
         }
         if (command.Do == CommandLine::Action::ExportPng) {
             // No option asks for live-cell marks.

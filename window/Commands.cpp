@@ -174,19 +174,15 @@ void TForm1::HelpKeys()
 
 // ---------------------------------------------------------------- undo
 
+// Both end a run (the session decides); the run loop then shows the
+// controls it hid.
 void TForm1::EditUndo()
 {
-    if (session.Running()) {
-        ButtonStopClick();
-    }
     ShowChange(session.Undo());
 }
 
 void TForm1::EditRedo()
 {
-    if (session.Running()) {
-        ButtonStopClick();
-    }
     ShowChange(session.Redo());
 }
 
@@ -194,7 +190,7 @@ void TForm1::EditRedo()
 
 void TForm1::ChooseRule()
 {
-    TRuleDialog dialog(BoardRule, this);
+    TRuleDialog dialog(session.OnBoard().Rule, this);
     if (dialog.exec() == QDialog::Accepted) {
         ShowChange(session.ChangeRule(dialog.Rule()));
     }

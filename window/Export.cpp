@@ -120,9 +120,10 @@ void TForm1::ExportPicture()
         return;
     }
     // The board as it is on screen, live-cell marks and all.
-    const QString reason = WritePng(
-        PaintPicture(CurrentWorld, CellColours(TailLength), exportScale->currentData().toInt(), PaintBox1->LiveMarks()),
-        path);
+    const Board& board = session.OnBoard();
+    const QString reason = WritePng(PaintPicture(board.Current, CellColours(board.TailLength),
+                                                 exportScale->currentData().toInt(), PaintBox1->LiveMarks()),
+                                    path);
     if (!reason.isEmpty()) {
         ShowError(tr("Tintwheel could not export"),
                   tr("The picture could not be written to \"%1\".\n\n%2").arg(PathText(path), reason));
@@ -134,7 +135,7 @@ void TForm1::ExportAnimation()
     AnimationOptions options;
     options.FrameMilliseconds = std::max(MinFrameMilliseconds, static_cast<int>(StepDelay));
     options.LiveMarks = PaintBox1->LiveMarks();
-    options.Rule = BoardRule;
+    options.Rule = session.OnBoard().Rule;
     if (!AskAnimationOptions(this, options)) {
         return;
     }
@@ -154,8 +155,9 @@ void TForm1::ExportAnimation()
     progress.setValue(0);
     // The frames come from copies of the worlds: the board, the counter and
     // everything else stay as they are.
+    const Board& board = session.OnBoard();
     const std::error_code error =
-        WriteAnimation(path, CurrentWorld, NextWorld, TailLength, options, [&progress](int done, int /*total*/) {
+        WriteAnimation(path, board.Current, board.Next, board.TailLength, options, [&progress](int done, int /*total*/) {
             progress.setValue(done);
             return !progress.wasCanceled();
         });

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <thread>
 
 bool StopRequested = false;
@@ -81,7 +82,8 @@ QSlider* MakeSlider(QWidget* parent, const char* name, QRect geometry, int posit
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), session(TheBoard(), BoardRandom())
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent), session(TheBoard(), BoardRandom(), {StopRequested, StepDelay})
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Tintwheel"));
@@ -150,7 +152,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), session(TheBoard(), BoardRand
     ButtonSaveBeginning = MakeButton(GroupBox1, "ButtonSaveBeginning", QStringLiteral("Save"), {70, 17, 50, 25});
 
     // The free strip under the beginning world's box.
-    ButtonRule = MakeButton(this, "ButtonRule", RuleCaption(BoardRule), {533, 481, 129, 39});
+    ButtonRule = MakeButton(this, "ButtonRule", RuleCaption(session.OnBoard().Rule), {533, 481, 129, 39});
     ButtonRule->setFlat(true);
     ButtonRule->setFocusPolicy(Qt::NoFocus);
     QPalette rulePalette = ButtonRule->palette();
@@ -224,7 +226,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    // The board is redrawn from CurrentWorld whenever the window itself is
+    // The board is redrawn from the current world whenever the window itself is
     // exposed, not when a control repaints over the form's background.
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
         FormPaint();
@@ -267,7 +269,7 @@ void TForm1::ShowChange(const BoardChange& change)
     if (change.Tail) {
         // The slider shows the length; moving it is no new change.
         const QSignalBlocker quiet(TrackBarTail);
-        TrackBarTail->setValue(TailLength);
+        TrackBarTail->setValue(session.OnBoard().TailLength);
     }
     if (change.Generation) {
         ShowGeneration();
@@ -291,25 +293,26 @@ void TForm1::ShowChange(const BoardChange& change)
 void TForm1::PaintStep(const World& before, const World& after)
 {
     auto surface = PaintBox1->Canvas();
-    PaintChanges(surface, before, after, CellColours(TailLength));
+    PaintChanges(surface, before, after, CellColours(session.OnBoard().TailLength));
     PaintBox1->Present();
 }
 
 void TForm1::RepaintBoard()
 {
     auto surface = PaintBox1->Canvas();
-    PaintWorld(surface);
+    const Board& board = session.OnBoard();
+    PaintWorld(surface, board.Current, CellColours(board.TailLength));
     PaintBox1->Present();
 }
 
 void TForm1::ShowGeneration()
 {
-    EditIterations->setText(QString::number(Generation));
+    EditIterations->setText(QString::number(session.OnBoard().Generation));
 }
 
 void TForm1::ShowRule()
 {
-    ButtonRule->setText(RuleCaption(BoardRule));
+    ButtonRule->setText(RuleCaption(session.OnBoard().Rule));
 }
 
 // ---------------------------------------------------------------- numbers
@@ -329,7 +332,6 @@ void TForm1::CountGeneration()
         ShowNumbers();
         return;
     }
-    ++stepsSinceRate;
     if (sinceShown.elapsed() < ShowIntervalMilliseconds) {
         return;
     }
@@ -343,7 +345,7 @@ void TForm1::CountGeneration()
 
 void TForm1::ShowNumbers()
 {
-    PopulationGraph->Show(session.Populations(), Generation, session.Population());
+    PopulationGraph->Show(session.Populations(), session.OnBoard().Generation, session.Population());
     sinceShown.start();
 }
 
@@ -368,7 +370,18 @@ void TForm1::ButtonRecallBeginningWorldClick()
 
 void TForm1::StepOnce()
 {
-    ShowChange(session.RunStep([this](const World& before, const World& after) { PaintStep(before, after); }));
+    RunRound(INT_MAX);
+}
+
+void TForm1::RunRound(int most)
+{
+    // At Fast a round is many generations, of which the newest is painted;
+    // with a pause it is one, painted as it is computed.
+    const std::int32_t from = session.OnBoard().Generation;
+    ShowChange(session.RunRound([this](const World& before, const World& after) { PaintStep(before, after); },
+                                BoardSession::FastRoundBudget, most));
+    stepsSinceRate += static_cast<int>(static_cast<std::uint32_t>(session.OnBoard().Generation) -
+                                       static_cast<std::uint32_t>(from));
     PauseAfterStep();
 }
 
@@ -413,8 +426,9 @@ void TForm1::ButtonRunClick()
         // Already running: take the one step a second loop would take before
         // its first event processing and return to the loop that runs. A
         // loop per click would nest on the stack, and a few thousand quick
-        // clicks would overflow it.
-        StepOnce();
+        // clicks would overflow it; a whole round per click would keep a
+        // burst of them busy for seconds.
+        RunRound(1);
         return;
     }
     RunUntilStopped();
@@ -521,7 +535,7 @@ void TForm1::ButtonOpenBeginningClick()
 
 void TForm1::ButtonSaveBeginningClick()
 {
-    SaveWorld(BeginningWorld);
+    SaveWorld(session.OnBoard().Beginning);
 }
 
 void TForm1::ButtonOpenCurrentWorldClick()
@@ -531,7 +545,7 @@ void TForm1::ButtonOpenCurrentWorldClick()
 
 void TForm1::ButtonSaveCurrentWorldClick()
 {
-    SaveWorld(CurrentWorld);
+    SaveWorld(session.OnBoard().Current);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

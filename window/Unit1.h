@@ -2,12 +2,16 @@
 // and the handlers that are the program's only way into the world.
 //
 // Everything runs on the one user-interface thread. A run is a loop inside
-// ButtonRunClick that steps the world and then lets the window process its
-// pending events once, so every other control keeps working between two
-// steps; Stop, Step and a tail change end it by setting StopRequested.
+// ButtonRunClick that takes a round of the session's run and then lets the
+// window process its pending events once, so every other control keeps
+// working between two rounds; Stop, Step and a tail change end it by setting
+// StopRequested. At Fast a round is as many generations as fit in most of a
+// display frame and only the newest is painted; with a pause, every
+// generation is.
 //
-// The board's actions belong to a BoardSession over the process-wide board:
-// it records undo and says what each action changed; the form asks it, and
+// The board's actions, and the run, belong to a BoardSession over the
+// process-wide board, the form's one way to it: it records undo, decides
+// which actions end a run and says what each action changed; the form asks it, and
 // turns the answer into repainting in one routine (ShowChange). The form's
 // code is spread by job:
 //   Unit1.cpp     the layout, the named handlers, showing changes, the numbers
@@ -157,6 +161,8 @@ private:
     void ShowChange(const BoardChange& change);
     // The painter for a step: paints what the generation changed.
     void PaintStep(const World& before, const World& after);
+    // One round of the run, at most most generations, shown and paused after.
+    void RunRound(int most);
     void PauseAfterStep();
     void RepaintBoard();
     void ShowGeneration();
