@@ -1,5 +1,6 @@
-// The run loop in the real window: generations per second at "Fast", and what
-// a generation costs above the pause the speed slider asks for; and the
+// The run loop in the real window: generations and pictures per second at
+// "Fast", and what a generation costs above the pause the speed slider asks
+// for; and the
 // painter's cost into the window's own picture. Runs on whatever Qt platform
 // it is given: QT_QPA_PLATFORM=offscreen, or a real X server such as Xvfb.
 #include "PaintBox.h"
@@ -12,6 +13,8 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,27 +42,63 @@ double TimedRun(int generations)
     return elapsed;
 }
 
+// Counts the pictures the board puts on the screen.
+class PictureCounter final : public QObject {
+public:
+    int pictures = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++pictures;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// At "Fast" a round computes as many generations as fit in most of a display
+// frame, so the run is timed, not counted: it runs for the argument's
+// milliseconds from a fresh random board, stopped from inside the loop.
 void BM_RunFast(benchmark::State& state)
 {
-    const int generations = static_cast<int>(state.range(0));
+    const auto milliseconds = state.range(0);
     Form->TrackBar1->setValue(0);
+    PictureCounter counter;
+    Form->PaintBox1->installEventFilter(&counter);
     double seconds = 0;
     long steps = 0;
     for (auto _ : state) {
-        const double elapsed = TimedRun(generations);
+        SeedRandom(2026);
+        Form->ButtonRandom->click();
+        QElapsedTimer clock;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, Form, [&clock, milliseconds] {
+            if (clock.elapsed() >= milliseconds) {
+                Form->ButtonStop->click();
+            }
+        });
+        watch.start();
+        clock.start();
+        Form->ButtonRun->click();
+        const auto elapsed = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        watch.stop();
         state.SetIterationTime(elapsed);
         seconds += elapsed;
         steps += Generation;
     }
+    Form->PaintBox1->removeEventFilter(&counter);
     state.counters["generations_per_s"] = static_cast<double>(steps) / seconds;
+    state.counters["pictures_per_s"] = counter.pictures / seconds;
 }
-BENCHMARK(BM_RunFast)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFast)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The overhead of a generation above its pause, at a slider position.
 void BM_RunOverheadAbovePause(benchmark::State& state)
 {
     const int position = static_cast<int>(state.range(0));
-    const int generations = position == 0 ? 1000 : 2000 / position;
+    const int generations = std::max(5, 500 / position);
     Form->TrackBar1->setValue(position);
     double overhead = 0;
     int runs = 0;
@@ -72,7 +111,7 @@ void BM_RunOverheadAbovePause(benchmark::State& state)
     state.counters["overhead_ms_per_generation"] = overhead / runs * 1e3;
     Form->TrackBar1->setValue(0);
 }
-BENCHMARK(BM_RunOverheadAbovePause)->Arg(0)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunOverheadAbovePause)->Arg(1)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The board painter into the window's picture, as a step and a full repaint
 // call it (the board's colour table made per call, as the window does): a

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <istream>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +28,27 @@ bool IsWhiteSpace(int c) noexcept
 bool StartsAWorldFile(int first) noexcept
 {
     return first == std::char_traits<char>::eof() || (first >= '0' && first <= '9') || first == '+' || first == '-';
+}
+
+std::string TooLargeForAPattern()
+{
+    return "The file is larger than " + std::to_string(PatternFileLimit >> 20) + " MB, too large for a pattern.";
+}
+
+// A pattern's text into pattern, which is touched only when it was read.
+FileKind ReadPatternText(std::string_view text, Pattern& pattern, std::string& error)
+{
+    Pattern read;
+    switch (ReadPattern(text, read, error)) {
+    case PatternRead::Read:
+        break;
+    case PatternRead::Damaged:
+        return FileKind::Damaged;
+    case PatternRead::TooLarge:
+        return FileKind::TooLarge;
+    }
+    pattern = std::move(read);
+    return FileKind::PatternText;
 }
 
 } // namespace
@@ -59,19 +82,24 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
     }
     std::string rest;
     if (!ReadRest(in, rest, PatternFileLimit - std::min(text.size(), PatternFileLimit))) {
-        error = "The file is larger than " + std::to_string(PatternFileLimit >> 20) + " MB, too large for a pattern.";
+        error = TooLargeForAPattern();
         return FileKind::Damaged;
     }
     text += rest;
-    Pattern read;
-    switch (ReadPattern(text, read, error)) {
-    case PatternRead::Read:
-        break;
-    case PatternRead::Damaged:
-        return FileKind::Damaged;
-    case PatternRead::TooLarge:
-        return FileKind::TooLarge;
+    return ReadPatternText(text, pattern, error);
+}
+
+FileKind ReadWorldOrPatternText(std::string_view text, World& world, Pattern& pattern, std::string& error)
+{
+    if (IsWorldFileText(text)) {
+        std::istringstream in{std::string(text)};
+        in.imbue(std::locale::classic());
+        ReadWorldValues(world, in);
+        return FileKind::WorldValues;
     }
-    pattern = std::move(read);
-    return FileKind::PatternText;
+    if (text.size() > PatternFileLimit) {
+        error = TooLargeForAPattern();
+        return FileKind::Damaged;
+    }
+    return ReadPatternText(text, pattern, error);
 }

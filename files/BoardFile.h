@@ -39,3 +39,7 @@ inline constexpr std::size_t PatternFileLimit = std::size_t{64} << 20;
 // pattern too large for the board.
 FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pattern& pattern, std::string& error);
 
+// The same reading of text already in memory: a paste, or a file the
+// browser page was given.
+FileKind ReadWorldOrPatternText(std::string_view text, World& world, Pattern& pattern, std::string& error);
+

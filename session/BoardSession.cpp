@@ -72,12 +72,11 @@ BoardChange BoardSession::StartRandom()
     return change;
 }
 
-FileKind BoardSession::ReadInto(const std::filesystem::path& path, World& world, LifeRule& rule,
-                               std::string& error) const
+FileKind BoardSession::ReadInto(const Reader& reader, World& world, LifeRule& rule, std::string& error) const
 {
     World read = world;
     Pattern pattern;
-    FileKind kind = ReadWorldOrPattern(path, read, pattern, error);
+    FileKind kind = reader(read, pattern, error);
     if (kind == FileKind::PatternText) {
         LifeRule named;
         if (!pattern.Rule.empty() && !ParseRule(pattern.Rule, named, error)) {
@@ -96,7 +95,9 @@ OpenResult BoardSession::StartFrom(const std::filesystem::path& path)
 {
     OpenResult result;
     World first{};
-    result.Kind = ReadInto(path, first, board.Rule, result.Error);
+    result.Kind = ReadInto(
+        [&](World& world, Pattern& pattern, std::string& error) { return ReadWorldOrPattern(path, world, pattern, error); },
+        first, board.Rule, result.Error);
     if (result.Kind == FileKind::WorldValues || result.Kind == FileKind::PatternText) {
         // Both worlds, as a Beginning reset copies a world, so that the
         // fading cells of a world file go on fading from their own values.
@@ -223,11 +224,27 @@ BoardChange BoardSession::RunRound(const StepShow& show, std::chrono::nanosecond
 
 OpenResult BoardSession::Open(const std::filesystem::path& path, OpenTarget target)
 {
+    return OpenWith(
+        [&](World& world, Pattern& pattern, std::string& error) { return ReadWorldOrPattern(path, world, pattern, error); },
+        target);
+}
+
+OpenResult BoardSession::OpenText(std::string_view text, OpenTarget target)
+{
+    return OpenWith(
+        [&](World& world, Pattern& pattern, std::string& error) {
+            return ReadWorldOrPatternText(text, world, pattern, error);
+        },
+        target);
+}
+
+OpenResult BoardSession::OpenWith(const Reader& reader, OpenTarget target)
+{
     OpenResult result;
     result.Change = Recorded([&] {
         const bool current = target == OpenTarget::Current;
         const LifeRule rule = board.Rule;
-        result.Kind = ReadInto(path, current ? board.Current : board.Beginning, board.Rule, result.Error);
+        result.Kind = ReadInto(reader, current ? board.Current : board.Beginning, board.Rule, result.Error);
         const bool read = result.Kind == FileKind::WorldValues || result.Kind == FileKind::PatternText;
         const bool pattern = result.Kind == FileKind::PatternText;
         if (pattern && current) {

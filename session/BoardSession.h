@@ -174,6 +174,8 @@ public:
     // file that cannot be read, or names a rule that cannot run, changes
     // nothing.
     OpenResult Open(const std::filesystem::path& path, OpenTarget target);
+    // Open of text already in memory, read as the file would be.
+    OpenResult OpenText(std::string_view text, OpenTarget target);
 
     // Reads text as a pattern and keeps it for PastedPatternIndex; text that
     // names a rule other than the board's switches the board to it, text that
@@ -200,9 +202,12 @@ private:
     // Ends a run, as the actions that end one do.
     BoardChange EndsRun(BoardChange change) noexcept;
     BoardChange Restore(std::optional<BoardState> state);
-    // Reads path into world, a pattern in the middle of a dead world, and a
-    // pattern's rule into rule; both are touched only when the file was read.
-    FileKind ReadInto(const std::filesystem::path& path, World& world, LifeRule& rule, std::string& error) const;
+    // Reads with read (a file's or a text's reader) into world, a pattern in
+    // the middle of a dead world, and a pattern's rule into rule; both are
+    // touched only when the file was read.
+    using Reader = std::function<FileKind(World& world, Pattern& pattern, std::string& error)>;
+    FileKind ReadInto(const Reader& read, World& world, LifeRule& rule, std::string& error) const;
+    OpenResult OpenWith(const Reader& reader, OpenTarget target);
     // The board as it is now, for undo, with the record it belongs to.
     [[nodiscard]] BoardState Capture() const;
     // Counts the population after a change and keeps the record: a new one

@@ -387,6 +387,37 @@ TEST_F(BoardSessionTest, TheRunSettingsCanLiveOutsideTheSession)
     EXPECT_EQ(other.Generation, 52);
 }
 
+TEST_F(BoardSessionTest, TextOpensAsTheSameFileWould)
+{
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a pattern with its rule", "x = 3, y = 3, rule = B36/S23\nbo$2bo$3o!\n"},
+        {"a world file", "  0 51 9 -3 \r\n51 51 x"},
+        {"damaged", "x = 3, y = 3\nbo$2bo$3q!\n"},
+        {"too large", "x = 101, y = 1\n101o!\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const OpenTarget target : {OpenTarget::Current, OpenTarget::Beginning}) {
+            OwnBoard fromFile, fromText;
+            std::mt19937_64 fileRandom{5}, textRandom{5};
+            BoardSession file(fromFile.View(), fileRandom), text(fromText.View(), textRandom);
+            file.StartRandom();
+            text.StartRandom();
+            const OpenResult read = file.Open(Write("case.txt", c.text), target);
+            const OpenResult given = text.OpenText(c.text, target);
+            EXPECT_EQ(given.Kind, read.Kind);
+            EXPECT_EQ(given.Error, read.Error);
+            EXPECT_EQ(given.Change.Cells, read.Change.Cells);
+            EXPECT_EQ(given.Change.Rule, read.Change.Rule);
+            EXPECT_TRUE(Same(fromText, fromFile));
+            EXPECT_EQ(text.UndoHistory().UndoDepth(), file.UndoHistory().UndoDepth());
+        }
+    }
+}
+
 TEST_F(BoardSessionTest, PastedPatternsStampAndCopiesReadBack)
 {
     const PasteResult none = session.Paste("no pattern here");

@@ -7,10 +7,9 @@
 // (BoardRandom): the page is the whole process, as the window is, and a
 // seeded board comes from the same SeedRandom that `tintwheel --seed` uses.
 //
-// Patterns come in as text and are opened as the window opens a file: the
-// text is written to a file of the module's in-memory file system and handed
-// to the session's Open, so a world file works as well as a pattern and a
-// pattern's rule switches the board.
+// Patterns come in as text and the session opens them as the window opens a
+// file, so a world file works as well as a pattern and a pattern's rule
+// switches the board.
 //
 // Strings cross as UTF-8 in the module's memory: text in through the buffer
 // tw_text_buffer hands out (or as a C string for short texts), text out as a
@@ -31,7 +30,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,8 +43,6 @@ constexpr int MaxPause = 100;
 // The most text a pattern may have: far beyond any pattern that fits the
 // board, and a bound on what a hostile link can make us hold.
 constexpr std::size_t MaxPatternText = std::size_t{4} << 20;
-// Where a pattern's text is put for the session to open.
-constexpr const char* PatternPath = "/pattern";
 
 static_assert(std::endian::native == std::endian::little, "RGBA bytes are written as little-endian words");
 
@@ -333,19 +329,11 @@ EMSCRIPTEN_KEEPALIVE int tw_open_pattern(std::size_t size, int worldFiles)
         Out("the pattern is too long");
         return 0;
     }
-    {
-        std::ofstream file(PatternPath, std::ios::binary | std::ios::trunc);
-        file.write(TextIn.data(), static_cast<std::streamsize>(size));
-        if (!file.flush()) {
-            Out("the pattern could not be kept");
-            return 0;
-        }
-    }
     if (worldFiles == 0 && IsWorldFileText(std::string_view(TextIn.data(), size))) {
         Out("it holds no pattern");
         return 0;
     }
-    const OpenResult opened = Act().Open(PatternPath, OpenTarget::Current);
+    const OpenResult opened = Act().OpenText(std::string_view(TextIn.data(), size), OpenTarget::Current);
     if (opened.Kind != FileKind::PatternText && opened.Kind != FileKind::WorldValues) {
         Out(opened.Error);
         return 0;

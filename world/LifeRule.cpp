@@ -65,31 +65,27 @@ constexpr unsigned Cell(int row, int column) noexcept
     return 1U << (row * 3 + column);
 }
 
-// A quarter turn and a mirror image of a 3 x 3 block.
-constexpr unsigned Turn(unsigned mask) noexcept
+// A 3 x 3 block under one of the square's eight symmetries: mirrored left
+// to right when asked, then turned a quarter clockwise turns times.
+constexpr unsigned Image(unsigned mask, int turns, bool mirrored) noexcept
 {
-    unsigned turned = 0;
+    unsigned image = 0;
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            if ((mask & Cell(row, column)) != 0) {
-                turned |= Cell(column, 2 - row);
+            if ((mask & Cell(row, column)) == 0) {
+                continue;
             }
+            int r = row;
+            int c = mirrored ? 2 - column : column;
+            for (int turn = 0; turn < turns; ++turn) {
+                const int turnedRow = c;
+                c = 2 - r;
+                r = turnedRow;
+            }
+            image |= Cell(r, c);
         }
     }
-    return turned;
-}
-
-constexpr unsigned Mirror(unsigned mask) noexcept
-{
-    unsigned mirrored = 0;
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            if ((mask & Cell(row, column)) != 0) {
-                mirrored |= Cell(row, 2 - column);
-            }
-        }
-    }
-    return mirrored;
+    return image;
 }
 
 // Which letter (its place in LettersFor) each configuration of the eight
@@ -108,8 +104,7 @@ struct LetterMap {
                     mask = ~mask & AllNeighbours;
                 }
                 for (int image = 0; image < 8; ++image) {
-                    letterOf[image == 4 ? (mask = Mirror(mask)) : mask] = static_cast<std::int8_t>(i);
-                    mask = Turn(mask);
+                    letterOf[Image(mask, image % 4, image >= 4)] = static_cast<std::int8_t>(i);
                 }
             }
         }

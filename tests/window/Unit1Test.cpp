@@ -4,6 +4,7 @@
 #include "CoreState.h"
 #include "Creatures.h"
 #include "PaintBox.h"
+#include "PopulationGraph.h"
 #include "Unit1.h"
 #include "WorldFile.h"
 #include "FormTestSupport.h"
@@ -352,6 +353,39 @@ private slots:
         QVERIFY(!form->Label4->isHidden() && !form->TrackBarTail->isHidden());
         QVERIFY(!form->IsRunning());
         QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+    }
+
+    // At Fast a round computes many generations and shows only the newest:
+    // between rounds, and when the run stops, the picture, the counter and
+    // the population are exactly those of the generation the board is at.
+    void fastRunShowsTheNewestGenerationBetweenRounds()
+    {
+        ShowForm();
+        const World start = CurrentWorld;
+        int passes = 0;
+        int mismatches = 0;
+        QTimer everyPass;
+        everyPass.setInterval(0);
+        connect(&everyPass, &QTimer::timeout, form.get(), [&] {
+            ++passes;
+            const bool exact = PictureShowsCurrentWorld(*form->PaintBox1) &&
+                               form->EditIterations->text() == QString::number(Generation) &&
+                               form->PopulationGraph->Population() == CountCells(CurrentWorld, LiveValue());
+            mismatches += exact ? 0 : 1;
+        });
+        everyPass.start();
+        StopAfter(300);
+        form->ButtonRun->click();
+        everyPass.stop();
+
+        QCOMPARE(mismatches, 0);
+        QVERIFY(passes > 0);
+        // More generations than the event passes between them: rounds, not steps.
+        QVERIFY2(Generation > passes, qPrintable(QStringLiteral("%1 generations, %2 passes").arg(Generation).arg(passes)));
+        QCOMPARE(form->EditIterations->text(), QString::number(Generation));
+        QCOMPARE(form->PopulationGraph->Population(), CountCells(CurrentWorld, LiveValue()));
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+        QVERIFY(IsStartAfterGenerations(start));
     }
 
     void runEndedByStepTakesOneMoreStep()

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The run's speed in every front end on this machine, side by side in one
+# go: the core's generation (core_bench), the headless --population, and the
+# window at Fast under Xvfb (run_loop_bench), each three times in turn;
+# prints generations per second and the ratios the run is held to.
+#   run_rates.sh BUILD_DIR
+set -euo pipefail
+BUILD=$(cd "$1" && pwd)
+if [ -z "${TINTWHEEL_IN_XVFB:-}" ]; then
+    export TINTWHEEL_IN_XVFB=1
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -br -nolisten tcp" bash "$0" "$@"
+fi
+XDG_RUNTIME_DIR=$(mktemp -d)
+chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+GENERATIONS=300000
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+core=() headless=() window=() pictures=()
+for _ in 1 2 3; do
+    core+=("$("$BUILD/bench/core_bench" --benchmark_filter='BM_GenerationSoup$' --benchmark_format=json \
+        | python3 -c 'import json, sys; b = json.load(sys.stdin)["benchmarks"][0]; print(round(1e9 / b["cpu_time"]))')")
+    start=$(date +%s.%N)
+    "$BUILD/window/tintwheel" --population "$GENERATIONS" --seed 2026 > /dev/null
+    end=$(date +%s.%N)
+    headless+=("$(awk -v n="$GENERATIONS" -v s="$start" -v e="$end" 'BEGIN { printf "%d", n / (e - s) }')")
+    read -r rate shown < <("$BUILD/bench/run_loop_bench" --benchmark_filter=BM_RunFast --benchmark_format=json \
+        | python3 -c 'import json, sys; b = json.load(sys.stdin)["benchmarks"][0]; print(round(b["generations_per_s"]), round(b["pictures_per_s"]))')
+    window+=("$rate")
+    pictures+=("$shown")
+done
+c=$(printf '%s\n' "${core[@]}" | median)
+h=$(printf '%s\n' "${headless[@]}" | median)
+w=$(printf '%s\n' "${window[@]}" | median)
+p=$(printf '%s\n' "${pictures[@]}" | median)
+echo "core generation (BM_GenerationSoup): ${core[*]} generations/s"
+echo "headless --population $GENERATIONS:   ${headless[*]} generations/s"
+echo "window at Fast under Xvfb:           ${window[*]} generations/s, ${pictures[*]} pictures/s"
+awk -v c="$c" -v h="$h" -v w="$w" -v p="$p" 'BEGIN { printf "medians: core %d, headless %d (%.2f x core), window %d (%.2f x headless), %d pictures/s\n", c, h, h / c, w, w / h, p }'
