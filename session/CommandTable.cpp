@@ -1,8 +1,19 @@
 #include "CommandTable.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace {
+
+// Where field of an entry of table equals value; the end when none does.
+// (std::ranges::find with a projection is missing from the WebAssembly
+// build's standard library.)
+template <typename Entry, std::size_t N, typename Field, typename Value>
+const Entry* FindBy(const Entry (&table)[N], Field Entry::*field, const Value& value)
+{
+    return std::find_if(std::begin(table), std::end(table), [&](const Entry& entry) { return entry.*field == value; });
+}
 
 using R = ControlRole;
 using F = FrontEnd;
@@ -95,7 +106,7 @@ bool IsKey(std::string_view key)
         const char c = key.front();
         return c > ' ' && c < 127 && !(c >= 'a' && c <= 'z');
     }
-    return std::ranges::find(NamedKeys, key) != std::end(NamedKeys);
+    return std::find(std::begin(NamedKeys), std::end(NamedKeys), key) != std::end(NamedKeys);
 }
 
 bool ParseChord(std::string_view text, KeyChord& chord)
@@ -133,8 +144,8 @@ std::span<const Command> Commands() noexcept
 
 const Command* FindCommand(std::string_view id) noexcept
 {
-    const auto found = std::ranges::find(Table, id, &Command::Id);
-    return found == std::end(Table) ? nullptr : &*found;
+    const Command* found = FindBy(Table, &Command::Id, id);
+    return found == std::end(Table) ? nullptr : found;
 }
 
 std::span<const ControlInfo> ControlRoles() noexcept
@@ -144,13 +155,13 @@ std::span<const ControlInfo> ControlRoles() noexcept
 
 const ControlInfo* FindRole(std::string_view name) noexcept
 {
-    const auto found = std::ranges::find(Roles, name, &ControlInfo::Name);
-    return found == std::end(Roles) ? nullptr : &*found;
+    const ControlInfo* found = FindBy(Roles, &ControlInfo::Name, name);
+    return found == std::end(Roles) ? nullptr : found;
 }
 
 std::string_view RoleName(ControlRole role) noexcept
 {
-    const auto found = std::ranges::find(Roles, role, &ControlInfo::Role);
+    const ControlInfo* found = FindBy(Roles, &ControlInfo::Role, role);
     return found == std::end(Roles) ? std::string_view{} : found->Name;
 }
 
@@ -166,12 +177,12 @@ std::string TooltipLine(const Command& command)
 std::string Tooltip(ControlRole role, FrontEnd end)
 {
     std::string tip;
-    const auto info = std::ranges::find(Roles, role, &ControlInfo::Role);
+    const ControlInfo* info = FindBy(Roles, &ControlInfo::Role, role);
     if (info == std::end(Roles) || !Has(info->On, end)) {
         return tip;
     }
     for (const Command& command : Table) {
-        if (Has(command.On, end) && std::ranges::find(command.Controls, role) != command.Controls.end()) {
+        if (Has(command.On, end) && std::find(command.Controls.begin(), command.Controls.end(), role) != command.Controls.end()) {
             tip.append(tip.empty() ? "" : "\n").append(TooltipLine(command));
         }
     }

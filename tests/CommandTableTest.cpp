@@ -61,7 +61,7 @@ TEST(CommandTableTest, EveryKeyTextParsesAndShowsItsKeys)
             }
             std::vector<KeyChord> one;
             ASSERT_TRUE(ParseKeys(key, one)) << command.Id << ": " << key;
-            EXPECT_NE(std::ranges::find(chords, one.front()), chords.end()) << command.Id << ": " << key;
+            EXPECT_NE(std::find(chords.begin(), chords.end(), one.front()), chords.end()) << command.Id << ": " << key;
         }
     }
 }
@@ -116,8 +116,9 @@ TEST(CommandTableTest, EveryNamedControlIsOnAFrontEndOfItsCommand)
             if (role == ControlRole::None) {
                 continue;
             }
-            const auto info = std::ranges::find(ControlRoles(), role, &ControlInfo::Role);
-            ASSERT_NE(info, ControlRoles().end()) << command.Id;
+            const auto roles = ControlRoles();
+            const auto info = std::find_if(roles.begin(), roles.end(), [role](const ControlInfo& i) { return i.Role == role; });
+            ASSERT_NE(info, roles.end()) << command.Id;
             EXPECT_TRUE(Has(info->On, command.On)) << command.Id << " names " << info->Name;
         }
     }
@@ -156,7 +157,8 @@ TEST(CommandTableTest, TextFormHoldsEachCommandOfItsFrontEnd)
 {
     for (const FrontEnd end : Ends) {
         const std::vector<std::string> lines = Split(CommandsText(end), '\n');
-        const auto count = std::ranges::count_if(Commands(), [end](const Command& c) { return Has(c.On, end); });
+        const auto commands = Commands();
+        const auto count = std::count_if(commands.begin(), commands.end(), [end](const Command& c) { return Has(c.On, end); });
         ASSERT_EQ(std::ssize(lines), count);
         for (const std::string& line : lines) {
             const std::vector<std::string> fields = Split(line + "\t", '\t');
@@ -170,7 +172,8 @@ TEST(CommandTableTest, TextFormHoldsEachCommandOfItsFrontEnd)
             for (const std::string& role : Split(fields[4], ',')) {
                 const std::string name = role.substr(role.find_first_not_of(' '));
                 ASSERT_NE(FindRole(name), nullptr) << line;
-                EXPECT_NE(std::ranges::find(command->Controls, FindRole(name)->Role), command->Controls.end());
+                EXPECT_NE(std::find(command->Controls.begin(), command->Controls.end(), FindRole(name)->Role),
+                          command->Controls.end());
             }
         }
     }
