@@ -18,7 +18,9 @@
 #include "BoardFile.h"
 #include "BoardPainter.h"
 #include "BoardSession.h"
+#include "CommandTable.h"
 #include "Creatures.h"
+#include "Limits.h"
 #include "LifeRule.h"
 #include "PixelCanvas.h"
 #include "World.h"
@@ -40,9 +42,6 @@ namespace {
 // The tail slider's and the speed slider's range on the desktop.
 constexpr std::int32_t MaxTail = 100;
 constexpr int MaxPause = 100;
-// The most text a pattern may have: far beyond any pattern that fits the
-// board, and a bound on what a hostile link can make us hold.
-constexpr std::size_t MaxPatternText = std::size_t{4} << 20;
 
 static_assert(std::endian::native == std::endian::little, "RGBA bytes are written as little-endian words");
 
@@ -411,6 +410,53 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_painted_box()
 EMSCRIPTEN_KEEPALIVE int tw_board_pixels()
 {
     return BoardPixels;
+}
+
+// ---------------------------------------------------------------- commands and limits
+
+// The page's commands from the command table: one a line, "id<TAB>keys as
+// shown<TAB>portable keys<TAB>words<TAB>control roles".
+EMSCRIPTEN_KEEPALIVE const char* tw_commands()
+{
+    return Out(CommandsText(FrontEnd::Page));
+}
+
+// The tooltip of the control with the role named role on the page; "" for
+// no such role.
+EMSCRIPTEN_KEEPALIVE const char* tw_tooltip(const char* role)
+{
+    const ControlInfo* info = FindRole(role);
+    return Out(info == nullptr ? std::string() : Tooltip(info->Role, FrontEnd::Page));
+}
+
+// Whether undo or redo has anything to take back or bring back.
+EMSCRIPTEN_KEEPALIVE int tw_can_undo()
+{
+    return Act().UndoHistory().CanUndo() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tw_can_redo()
+{
+    return Act().UndoHistory().CanRedo() ? 1 : 0;
+}
+
+// The most bytes of text a pattern may have.
+EMSCRIPTEN_KEEPALIVE int tw_max_pattern_text()
+{
+    static_assert(MaxPatternText <= std::size_t{INT32_MAX});
+    return static_cast<int>(MaxPatternText);
+}
+
+// The latest generation a link's gen= may ask for, as tintwheel --generation.
+EMSCRIPTEN_KEEPALIVE int tw_max_generation()
+{
+    return MaxGeneration;
+}
+
+// A cell's side in the picture's pixels.
+EMSCRIPTEN_KEEPALIVE int tw_cell_size()
+{
+    return CellSize;
 }
 
 } // extern "C"

@@ -13,9 +13,6 @@
 "use strict";
 
 (function () {
-  const MaxPatternBytes = 4 << 20;   // as the core's limit
-  const MaxGeneration = 10000000;    // as tintwheel --generation
-  const CellPixels = 5;              // a cell's square on the canvas, as the core paints it
 
   const $ = (id) => document.getElementById(id);
   const board = $("board");
@@ -37,6 +34,9 @@
 
   let core = null;
   let api = null;
+  // The core's: the most bytes of a pattern's text, the latest gen= and a
+  // cell's square on the canvas.
+  let limits = null;
   let shownRunning = false;
   let dirty = true;
   let delay = 0;               // ms after each generation
@@ -91,6 +91,13 @@
       paint: c("tw_paint", "number", []),
       paintedBox: c("tw_painted_box", "number", []),
       boardPixels: c("tw_board_pixels", "number", []),
+      commands: c("tw_commands", "string", []),
+      tooltip: c("tw_tooltip", "string", ["string"]),
+      canUndo: c("tw_can_undo", "number", []),
+      canRedo: c("tw_can_redo", "number", []),
+      maxPatternText: c("tw_max_pattern_text", "number", []),
+      maxGeneration: c("tw_max_generation", "number", []),
+      cellSize: c("tw_cell_size", "number", []),
     };
   }
 
@@ -98,7 +105,7 @@
   // worldFiles, as a desktop world file): "" when done, otherwise why not.
   function readPattern(text, worldFiles = true) {
     const bytes = new TextEncoder().encode(text);
-    const buffer = bytes.length > MaxPatternBytes ? 0 : api.textBuffer(bytes.length);
+    const buffer = bytes.length > limits.patternBytes ? 0 : api.textBuffer(bytes.length);
     if (buffer === 0) {
       return "it is too long to be a pattern for a 100 x 100 board";
     }
@@ -131,6 +138,8 @@
     showRule();
     $("population").textContent = String(api.population());
     drawGraph();
+    $("undo").disabled = api.canUndo() === 0;
+    $("redo").disabled = api.canRedo() === 0;
     dirty = false;
   }
 
@@ -373,8 +382,8 @@
   function cellAt(event) {
     const rect = board.getBoundingClientRect();
     const side = api.boardPixels();
-    const x = Math.floor(((event.clientX - rect.left) * side) / rect.width / CellPixels);
-    const y = Math.floor(((event.clientY - rect.top) * side) / rect.height / CellPixels);
+    const x = Math.floor(((event.clientX - rect.left) * side) / rect.width / limits.cellPixels);
+    const y = Math.floor(((event.clientY - rect.top) * side) / rect.height / limits.cellPixels);
     return { x, y };
   }
 
@@ -388,6 +397,8 @@
     $("beginning").addEventListener("click", () => commands.reset(2));
     $("speed").addEventListener("input", () => setDelay(Number($("speed").value)));
     $("tail").addEventListener("input", () => commands.tail(Number($("tail").value)));
+    $("undo").addEventListener("click", commands.undo);
+    $("redo").addEventListener("click", commands.redo);
     $("copy").addEventListener("click", commands.copy);
     $("link").addEventListener("click", commands.link);
     $("open").addEventListener("click", () => $("file").click());
@@ -444,43 +455,7 @@
       dirty = true;
     });
 
-    document.addEventListener("keydown", (event) => {
-      if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.repeat) {
-        // Ctrl+C and Ctrl+V arrive as copy and paste.
-        const key = event.key.toLowerCase();
-        if (key === "z" || key === "y") {
-          event.preventDefault();
-          (key === "y" || event.shiftKey ? commands.redo : commands.undo)();
-        }
-        return;
-      }
-      if (event.ctrlKey || event.metaKey || event.altKey) {
-        return;
-      }
-      const inField = event.target instanceof HTMLInputElement && event.target.type !== "range";
-      if (inField || event.target instanceof HTMLSelectElement && event.key.length === 1 && /[a-z]/i.test(event.key)) {
-        return; // typing in a field or choosing by first letter types
-      }
-      const keys = {
-        " ": commands.runOrStop,
-        Enter: commands.runOrStop,
-        s: commands.step,
-        r: () => commands.reset(1),
-        d: () => commands.reset(0),
-        b: () => commands.reset(2),
-        "+": () => commands.speed(-10),
-        "=": () => commands.speed(-10),
-        "-": () => commands.speed(10),
-        "[": () => commands.tail(api.tail() - 1),
-        "]": () => commands.tail(api.tail() + 1),
-        l: commands.liveMarks,
-      };
-      const act = keys[event.key.length === 1 ? event.key.toLowerCase() : event.key];
-      if (act && !event.repeat) {
-        event.preventDefault();
-        act();
-      }
-    });
+    wireKeys();
 
     // Text fields copy and paste text as usual; elsewhere the board is what
     // is copied, and a paste is a pattern to open.
@@ -521,8 +496,105 @@
     window.addEventListener("resize", fitBoard);
   }
 
+  // ---------------------------------------------------------------- keys and tooltips
+
+  // What each command of the core's table does on the page. Ctrl+C and
+  // Ctrl+V arrive as the copy and paste events; the mouse's commands and
+  // the controls' own only describe.
+  const actions = {
+    "run-or-stop": () => commands.runOrStop(),
+    step: () => commands.step(),
+    random: () => commands.reset(1),
+    dead: () => commands.reset(0),
+    beginning: () => commands.reset(2),
+    open: () => $("file").click(),
+    undo: () => commands.undo(),
+    redo: () => commands.redo(),
+    faster: () => commands.speed(-10),
+    slower: () => commands.speed(10),
+    "shorter-tail": () => commands.tail(api.tail() - 1),
+    "longer-tail": () => commands.tail(api.tail() + 1),
+    "live-marks": () => commands.liveMarks(),
+  };
+
+  // The elements of the table's control roles where their ids differ.
+  const roleElements = { run: ["run", "play"], rule: ["rule-shown"] };
+
+  // The page's commands from the core's table: its id, its keys (parsed
+  // from their portable text) and its control roles.
+  function readCommands() {
+    return api.commands().split("\n").filter((line) => line !== "").map((line) => {
+      const [id, shown, keys, does, roles] = line.split("\t");
+      return {
+        id, shown, does,
+        keys: keys === "" ? [] : keys.split("; ").map(parseChord),
+        roles: roles === "" ? [] : roles.split(", "),
+      };
+    });
+  }
+
+  // "Ctrl+Shift+Z", "Num++": modifiers, each followed by "+", then the key.
+  function parseChord(text) {
+    const chord = { ctrl: false, shift: false, alt: false, keypad: false, key: text };
+    const names = { "Ctrl+": "ctrl", "Shift+": "shift", "Alt+": "alt", "Num+": "keypad" };
+    for (let more = true; more;) {
+      more = false;
+      for (const [prefix, flag] of Object.entries(names)) {
+        if (chord.key.length > prefix.length && chord.key.startsWith(prefix)) {
+          chord[flag] = true;
+          chord.key = chord.key.slice(prefix.length);
+          more = true;
+        }
+      }
+    }
+    return chord;
+  }
+
+  // Whether a keydown is the chord. A character other than a letter carries
+  // its own Shift ("+" is Shift+= on many keyboards).
+  function isChord(chord, event) {
+    const named = { Space: " ", Return: "Enter", Enter: "Enter", Esc: "Escape" };
+    const key = named[chord.key] || chord.key;
+    if (chord.ctrl !== (event.ctrlKey || event.metaKey) || chord.alt !== event.altKey) {
+      return false;
+    }
+    if (chord.keypad && event.location !== KeyboardEvent.DOM_KEY_LOCATION_NUMPAD) {
+      return false;
+    }
+    if (key.length === 1 && !/[a-z]/i.test(key)) {
+      return event.key === key;
+    }
+    return event.key.toLowerCase() === key.toLowerCase() && event.shiftKey === chord.shift;
+  }
+
+  function wireKeys() {
+    const table = readCommands();
+    const roles = new Set(table.flatMap((command) => command.roles));
+    for (const role of roles) {
+      for (const id of roleElements[role] || [role]) {
+        $(id).title = api.tooltip(role);
+      }
+    }
+    const keyed = table.filter((command) => actions[command.id] && command.keys.length > 0);
+    document.addEventListener("keydown", (event) => {
+      if (!(event.ctrlKey || event.metaKey || event.altKey)) {
+        const inField = event.target instanceof HTMLInputElement && event.target.type !== "range";
+        if (inField || event.target instanceof HTMLSelectElement && event.key.length === 1 && /[a-z]/i.test(event.key)) {
+          return; // typing in a field or choosing by first letter types
+        }
+      }
+      const command = keyed.find(({ keys }) => keys.some((chord) => isChord(chord, event)));
+      if (command) {
+        event.preventDefault();
+        if (!event.repeat) {
+          actions[command.id]();
+        }
+      }
+    });
+  }
+
   function openFile(file) {
-    if (file.size > MaxPatternBytes) {
+    if (file.size > limits.patternBytes) {
       showMessage(file.name + " is too long to be a pattern for a 100 x 100 board.");
       return;
     }
@@ -579,7 +651,7 @@
     }
     let generation = 0;
     if (params.has("gen")) {
-      const value = whole("gen", 0, MaxGeneration);
+      const value = whole("gen", 0, limits.generation);
       generation = value === null ? 0 : Number(value);
     }
 
@@ -623,6 +695,7 @@
   TintwheelCore().then((module) => {
     core = module;
     api = bind(module);
+    limits = { patternBytes: api.maxPatternText(), generation: api.maxGeneration(), cellPixels: api.cellSize() };
     api.start();
     fitBoard();
     wireInput();
@@ -637,6 +710,7 @@
       get busy() { return target >= 0; },
       openPattern,
       graph: populationColumns,
+      table: readCommands,
     };
   }, (error) => {
     showMessage("Tintwheel could not start in this browser: " + error);

@@ -6,6 +6,7 @@
 #include "Paths.h"
 #include "Picture.h"
 #include "FileError.h"
+#include "Limits.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,9 +17,6 @@
 #include <random>
 
 namespace {
-
-// The most generations run before a picture is taken: a few minutes of work.
-constexpr int MaxPictureGeneration = 10'000'000;
 
 CommandLine Exit(const QString& message, bool error, int status)
 {
@@ -293,8 +291,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     read("tail", 0, MaxAnimationTail, command.Tail);
     read("generations", 1, MaxAnimationGenerations, command.Animation.Generations);
     read("frame-ms", MinFrameMilliseconds, MaxFrameMilliseconds, command.Animation.FrameMilliseconds);
-    read("generation", 0, MaxPictureGeneration, command.Generation);
-    read("population", 0, MaxPictureGeneration, command.Generation);
+    read("generation", 0, MaxGeneration, command.Generation);
+    read("population", 0, MaxGeneration, command.Generation);
     read("scale", 1, 4, command.Scale);
     if (error.isEmpty() && command.Scale == 3) {
         error = QStringLiteral("--scale takes 1, 2 or 4, not 3");

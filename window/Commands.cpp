@@ -1,8 +1,11 @@
-// The command table: every command described once, with its keys, what it
-// does, and the control whose tooltip names it. The window's shortcuts (one
-// QAction per command), the controls' tooltips and the key list (F1) are all
-// made from it. Undo, redo, live-cell marks and the rule dialog live here too.
+// The window's side of the command table (CommandTable.h): what each
+// command does here and which widgets play each control's role. The
+// shortcuts (one QAction per command), the controls' tooltips and the key
+// list (F1) are all made from the table. Undo, redo, live-cell marks and the
+// rule dialog live here too.
 #include "Unit1.h"
+
+#include "CommandTable.h"
 
 #include "PaintBox.h"
 #include "RuleDialog.h"
@@ -14,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -21,6 +25,8 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -53,90 +59,107 @@ protected:
 // and the tooltips name them.
 constexpr const char* KeyText = "keyText";
 
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the table
 
 void TForm1::CreateCommands()
 {
-    struct Command {
-        const char* keyText;          // the keys as people read them; empty for the mouse
-        QList<QKeySequence> keys;
-        const char* does;             // a line of the key list, and the tooltip's text
-        QList<QWidget*> controls;     // whose tooltips name the keys
-        std::function<void()> act;    // none for what the mouse does
+    // What each command of the table does here; the mouse's and the drop's
+    // entries only describe.
+    const std::map<std::string_view, std::function<void()>> does = {
+        {"run-or-stop", [this] { (session.Running() ? ButtonStop : ButtonRun)->click(); }},
+        {"step", [this] { ButtonStep->click(); }},
+        {"random", [this] { ButtonRandom->click(); }},
+        {"dead", [this] { ButtonDead->click(); }},
+        {"beginning", [this] { ButtonRecallBeginningWorld->click(); }},
+        {"open", [this] { ButtonOpenCurrentWorld->click(); }},
+        {"save", [this] { ButtonSaveCurrentWorld->click(); }},
+        {"open-beginning", [this] { ButtonOpenBeginning->click(); }},
+        {"save-beginning", [this] { ButtonSaveBeginning->click(); }},
+        {"undo", [this] { EditUndo(); }},
+        {"redo", [this] { EditRedo(); }},
+        {"copy", [this] { EditCopy(); }},
+        {"paste", [this] { EditPaste(); }},
+        {"faster", [this] { TrackBar1->triggerAction(QAbstractSlider::SliderPageStepSub); }},
+        {"slower", [this] { TrackBar1->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
+        {"shorter-tail", [this] { TrackBarTail->setValue(TrackBarTail->value() - 1); }},
+        {"longer-tail", [this] { TrackBarTail->setValue(TrackBarTail->value() + 1); }},
+        {"rule", [this] { ChooseRule(); }},
+        {"live-marks", [this] { ViewLiveMarks(); }},
+        {"export-picture", [this] { ExportPicture(); }},
+        {"export-animation", [this] { ExportAnimation(); }},
+        {"hand-back-keys", [this] { HandBackKeys(); }},
+        {"help", [this] { HelpKeys(); }},
+        {"quit", [this] { close(); }},
     };
-    // Keys click the buttons, so a key does exactly what a click does.
-    const Command table[] = {
-        {"Space, Return", {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}, QT_TR_NOOP("Run, or Stop when running"),
-         {ButtonRun, ButtonStop}, [this] { (session.Running() ? ButtonStop : ButtonRun)->click(); }},
-        {"S", {Qt::Key_S}, QT_TR_NOOP("Step one generation"), {ButtonStep}, [this] { ButtonStep->click(); }},
-        {"R", {Qt::Key_R}, QT_TR_NOOP("A random board"), {ButtonRandom}, [this] { ButtonRandom->click(); }},
-        {"D", {Qt::Key_D}, QT_TR_NOOP("A dead board"), {ButtonDead}, [this] { ButtonDead->click(); }},
-        {"B", {Qt::Key_B}, QT_TR_NOOP("Back to the beginning world"), {ButtonRecallBeginningWorld},
-         [this] { ButtonRecallBeginningWorld->click(); }},
-        {"Ctrl+O", {Qt::CTRL | Qt::Key_O}, QT_TR_NOOP("Open a world or a pattern onto the board"),
-         {ButtonOpenCurrentWorld}, [this] { ButtonOpenCurrentWorld->click(); }},
-        {"Ctrl+S", {Qt::CTRL | Qt::Key_S}, QT_TR_NOOP("Save the board"), {ButtonSaveCurrentWorld},
-         [this] { ButtonSaveCurrentWorld->click(); }},
-        {"Ctrl+Shift+O", {Qt::CTRL | Qt::SHIFT | Qt::Key_O},
-         QT_TR_NOOP("Open a world or a pattern as the beginning world"), {ButtonOpenBeginning},
-         [this] { ButtonOpenBeginning->click(); }},
-        {"Ctrl+Shift+S", {Qt::CTRL | Qt::SHIFT | Qt::Key_S}, QT_TR_NOOP("Save the beginning world"),
-         {ButtonSaveBeginning}, [this] { ButtonSaveBeginning->click(); }},
-        {"Ctrl+Z", {Qt::CTRL | Qt::Key_Z}, QT_TR_NOOP("Undo (a run undoes to where it started; about the last 800 "
-                                                       "steps and edits of a busy board are kept)"),
-         {}, [this] { EditUndo(); }},
-        {"Ctrl+Shift+Z, Ctrl+Y", {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}, QT_TR_NOOP("Redo"),
-         {}, [this] { EditRedo(); }},
-        {"Ctrl+C", {Qt::CTRL | Qt::Key_C}, QT_TR_NOOP("Copy the board as RLE"), {}, [this] { EditCopy(); }},
-        {"Ctrl+V", {Qt::CTRL | Qt::Key_V}, QT_TR_NOOP("Paste a pattern to stamp with the right button"),
-         {ComboBoxCreature}, [this] { EditPaste(); }},
-        // "Fast" is the slider's low end: faster is a shorter pause.
-        {"+", {Qt::Key_Plus, Qt::Key_Equal, Qt::KeypadModifier | Qt::Key_Plus}, QT_TR_NOOP("Faster"), {TrackBar1},
-         [this] { TrackBar1->triggerAction(QAbstractSlider::SliderPageStepSub); }},
-        {"-", {Qt::Key_Minus, Qt::KeypadModifier | Qt::Key_Minus}, QT_TR_NOOP("Slower"), {TrackBar1},
-         [this] { TrackBar1->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
-        {"[", {Qt::Key_BracketLeft}, QT_TR_NOOP("Shorter tail"), {TrackBarTail},
-         [this] { TrackBarTail->setValue(TrackBarTail->value() - 1); }},
-        {"]", {Qt::Key_BracketRight}, QT_TR_NOOP("Longer tail"), {TrackBarTail},
-         [this] { TrackBarTail->setValue(TrackBarTail->value() + 1); }},
-        {"Ctrl+R", {Qt::CTRL | Qt::Key_R}, QT_TR_NOOP("Choose the rule (also a click on the rule)"), {ButtonRule},
-         [this] { ChooseRule(); }},
-        {"L", {Qt::Key_L}, QT_TR_NOOP("Show or hide marks on live cells"), {}, [this] { ViewLiveMarks(); }},
-        {"Ctrl+E", {Qt::CTRL | Qt::Key_E}, QT_TR_NOOP("Export a picture"), {}, [this] { ExportPicture(); }},
-        {"Ctrl+Shift+E", {Qt::CTRL | Qt::SHIFT | Qt::Key_E}, QT_TR_NOOP("Export an animation"), {},
-         [this] { ExportAnimation(); }},
-        {"Escape", {Qt::Key_Escape}, QT_TR_NOOP("Keys back to the board from a field; no paste outline"), {},
-         [this] { HandBackKeys(); }},
-        {"F1", {Qt::Key_F1}, QT_TR_NOOP("These keys"), {}, [this] { HelpKeys(); }},
-        {"Ctrl+Q", {Qt::CTRL | Qt::Key_Q}, QT_TR_NOOP("Quit"), {}, [this] { close(); }},
-        {"Left click", {}, QT_TR_NOOP("Switch a cell on or off"), {}, {}},
-        {"Right or middle click", {},
-         QT_TR_NOOP("Stamp the chosen creature or pasted pattern, its top-left corner on the cell"),
-         {ComboBoxCreature}, {}},
-        {"Drop", {}, QT_TR_NOOP("A file opens onto the board; text is pasted"), {}, {}},
+    const std::map<ControlRole, QList<QWidget*>> controls = {
+        {ControlRole::Run, {ButtonRun}},
+        {ControlRole::Stop, {ButtonStop}},
+        {ControlRole::Step, {ButtonStep}},
+        {ControlRole::Speed, {TrackBar1}},
+        {ControlRole::Tail, {TrackBarTail}},
+        {ControlRole::Random, {ButtonRandom}},
+        {ControlRole::Dead, {ButtonDead}},
+        {ControlRole::Beginning, {ButtonRecallBeginningWorld}},
+        {ControlRole::Open, {ButtonOpenCurrentWorld}},
+        {ControlRole::Save, {ButtonSaveCurrentWorld}},
+        {ControlRole::OpenBeginning, {ButtonOpenBeginning}},
+        {ControlRole::SaveBeginning, {ButtonSaveBeginning}},
+        {ControlRole::Creature, {ComboBoxCreature}},
+        {ControlRole::Rule, {ButtonRule}},
     };
+    const QMetaEnum standardKeys = QMetaEnum::fromType<QKeySequence::StandardKey>();
 
-    std::map<QWidget*, QStringList> tips;
-    for (const Command& command : table) {
-        auto* action = new QAction(tr(command.does), this);
-        action->setProperty(KeyText, QString::fromLatin1(command.keyText));
-        if (command.act) {
-            action->setShortcuts(command.keys);
+    for (const Command& command : Commands()) {
+        if (!Has(command.On, FrontEnd::Window)) {
+            continue;
+        }
+        auto* action = new QAction(Text(command.Does), this);
+        action->setObjectName(Text(command.Id));
+        action->setProperty(KeyText, Text(command.KeysShown));
+        const auto act = does.find(command.Id);
+        if (act != does.end()) {
+            // The platform's keys for a standard command first, then every
+            // key of the table that they leave out.
+            QList<QKeySequence> keys;
+            if (!command.Standard.empty()) {
+                bool known = false;
+                const int standard = standardKeys.keyToValue(std::string(command.Standard).c_str(), &known);
+                if (known) {
+                    keys = QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(standard));
+                }
+            }
+            for (const QKeySequence& key : QKeySequence::listFromString(Text(command.Keys), QKeySequence::PortableText)) {
+                if (!key.isEmpty() && !keys.contains(key)) {
+                    keys.append(key);
+                }
+            }
+            action->setShortcuts(keys);
             action->setShortcutContext(Qt::WindowShortcut);
             action->setAutoRepeat(false);
-            connect(action, &QAction::triggered, this, command.act);
+            connect(action, &QAction::triggered, this, act->second);
             addAction(action);
         }
         commands.push_back(action);
-        for (QWidget* control : command.controls) {
-            tips[control] << tr("%1 (%2)").arg(action->text(), QString::fromLatin1(command.keyText));
+        if (command.Id == "undo") {
+            undoAction = action;
+        } else if (command.Id == "redo") {
+            redoAction = action;
         }
     }
-    for (const auto& [control, lines] : tips) {
-        control->setToolTip(lines.join(QLatin1Char('\n')));
+    for (const auto& [role, widgets] : controls) {
+        const QString tip = Text(Tooltip(role, FrontEnd::Window));
+        for (QWidget* widget : widgets) {
+            widget->setToolTip(tip);
+        }
     }
+    ShowUndoState();
 
     auto* typing = new TypingKeepsKeys(this);
     EditIterations->installEventFilter(typing);
@@ -184,6 +207,13 @@ void TForm1::EditUndo()
 void TForm1::EditRedo()
 {
     ShowChange(session.Redo());
+}
+
+void TForm1::ShowUndoState()
+{
+    const History& history = session.UndoHistory();
+    undoAction->setEnabled(history.CanUndo());
+    redoAction->setEnabled(history.CanRedo());
 }
 
 // ---------------------------------------------------------------- the rule

@@ -288,6 +288,7 @@ void TForm1::ShowChange(const BoardChange& change)
     } else if (change.Cells) {
         UpdateNumbers();
     }
+    ShowUndoState();
 }
 
 void TForm1::PaintStep(const World& before, const World& after)

@@ -15,9 +15,9 @@
 // turns the answer into repainting in one routine (ShowChange). The form's
 // code is spread by job:
 //   Unit1.cpp     the layout, the named handlers, showing changes, the numbers
-//   Commands.cpp  the command table: keys, tooltips and the key list from one
-//                 description per command; undo, redo, the rule and
-//                 live-cell marks
+//   Commands.cpp  the window's side of the command table (CommandTable.h):
+//                 actions, keys, tooltips and the key list; undo, redo, the
+//                 rule and live-cell marks
 //   Doors.cpp     the ways in and out: file dialogs, world files, patterns,
 //                 the clipboard and drops, and the messages about them
 //   Export.cpp    pictures and animations (Picture.h paints and writes them)
@@ -183,6 +183,9 @@ private:
     // Makes one action per command, with its keys, and from the same table
     // the controls' tooltips; HelpKeys lists them.
     void CreateCommands();
+    // Undo and Redo work only when there is something to take back or bring
+    // back; ShowChange keeps them so.
+    void ShowUndoState();
 
     // ------------------------------------------------------------ Doors.cpp
 
@@ -207,6 +210,8 @@ private:
     std::filesystem::path startFile;
     std::optional<LifeRule> startRule;
     std::vector<QAction*> commands;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
     QFileDialog* exportPictureDialog = nullptr;
     QComboBox* exportScale = nullptr;
     QFileDialog* exportAnimationDialog = nullptr;

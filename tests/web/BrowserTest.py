@@ -360,6 +360,79 @@ class ControlsTest(PageTest):
         self.assertFalse(self.js("tintwheel.running"))
 
 
+class CommandsTest(PageTest):
+    """The page's keys and tooltips come from the core's command table, read here from its text."""
+
+    def table(self):
+        commands = {}
+        for line in self.js("tintwheel.api.commands()").splitlines():
+            command, shown, keys, does, roles = line.split("\t")
+            commands[command] = {"shown": shown, "keys": keys.split("; ") if keys else [], "does": does,
+                                 "roles": roles.split(", ") if roles else []}
+        return commands
+
+    @staticmethod
+    def typed(portable):
+        """A portable key text ("Ctrl+Shift+Z", "S", "Space") as Selenium keys."""
+        *modifiers, key = portable.split("+") if portable not in ("+", "Num++") else [portable]
+        named = {"Space": " ", "Return": Keys.RETURN, "Enter": Keys.ENTER, "Esc": Keys.ESCAPE}
+        key = named.get(key, key.lower())
+        return [{"Ctrl": Keys.CONTROL, "Shift": Keys.SHIFT, "Alt": Keys.ALT}[m] for m in modifiers] + [key]
+
+    def test_keys_from_the_table_work(self):
+        self.open("seed=3&paused")
+        table = self.table()
+        self.assertNotIn("save", table)   # the page has no save
+        self.focus_page()
+        self.chord(*self.typed(table["step"]["keys"][0]))
+        self.assertEqual(self.js("tintwheel.api.generation()"), 1)
+        for key in table["undo"]["keys"]:
+            self.chord(*self.typed(key))
+        self.assertEqual(self.js("tintwheel.api.generation()"), 0)
+        for key in table["redo"]["keys"]:
+            self.chord(*self.typed(key))
+            self.assertEqual(self.js("tintwheel.api.generation()"), 1)
+            self.chord(Keys.CONTROL, "z")
+
+    def test_tooltips_come_from_the_table(self):
+        self.open("seed=3&paused")
+        elements = {"rule": "rule-shown"}
+        named = 0
+        for command in self.table().values():
+            line = command["does"] + (" (" + command["shown"] + ")" if command["shown"] else "")
+            for role in command["roles"]:
+                title = driver.find_element(By.ID, elements.get(role, role)).get_attribute("title")
+                self.assertIn(line, title.split("\n"), role)
+                named += 1
+        self.assertGreater(named, 15)
+        # The window's words.
+        self.assertEqual(driver.find_element(By.ID, "step").get_attribute("title"), "Step one generation (S)")
+        # The page's own file holds no tooltip of its own.
+        with open(os.path.join(SITE, "index.html"), encoding="utf-8") as page:
+            self.assertNotIn(" title=", page.read())
+
+    def test_undo_and_redo_buttons_wait_for_something_to_do(self):
+        self.open("seed=8&paused")
+        undo, redo = driver.find_element(By.ID, "undo"), driver.find_element(By.ID, "redo")
+        self.assertFalse(undo.is_enabled())
+        self.assertFalse(redo.is_enabled())
+        population = self.js("tintwheel.api.population()")
+        self.click_cell(40, 40)
+        self.frames()
+        self.assertTrue(undo.is_enabled())
+        self.assertFalse(redo.is_enabled())
+        undo.click()
+        self.frames()
+        self.assertEqual(self.js("tintwheel.api.population()"), population)
+        self.assertFalse(undo.is_enabled())
+        self.assertTrue(redo.is_enabled())
+        redo.click()
+        self.frames()
+        self.assertNotEqual(self.js("tintwheel.api.population()"), population)
+        self.assertTrue(undo.is_enabled())
+        self.assertFalse(redo.is_enabled())
+
+
 class PicturesTest(PageTest):
     """A link shows exactly what tintwheel --export-png writes for the same board."""
 

@@ -3,6 +3,7 @@
 // and out, pictures, and the command line.
 #include "Application.h"
 #include "CommandLine.h"
+#include "CommandTable.h"
 #include "Creatures.h"
 #include "LifeRule.h"
 #include "FormTestSupport.h"
@@ -12,6 +13,8 @@
 #include "WorldFile.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QMetaEnum>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -64,6 +67,11 @@ void WriteText(const QString& path, const std::string& text)
 {
     std::ofstream out(path.toStdString(), std::ios::binary);
     out << text;
+}
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 const char* const GliderRle = "#N Glider\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n";
@@ -352,6 +360,95 @@ private slots:
             }
             QVERIFY(text.contains(QString::fromLatin1(qVersion())));
         }
+    }
+
+    // ---------------------------------------------------------------- the command table
+
+    void actionsComeFromTheTable()
+    {
+        int made = 0;
+        for (const Command& command : Commands()) {
+            auto* action = form->findChild<QAction*>(Text(command.Id));
+            if (!Has(command.On, FrontEnd::Window)) {
+                QVERIFY2(action == nullptr, command.Id.data());
+                continue;
+            }
+            QVERIFY2(action != nullptr, command.Id.data());
+            ++made;
+            QCOMPARE(action->text(), Text(command.Does));
+            // Qt reads the portable keys as the table's own reader does.
+            const QList<QKeySequence> table = command.Keys.empty() ? QList<QKeySequence>{}
+                : QKeySequence::listFromString(Text(command.Keys), QKeySequence::PortableText);
+            std::vector<KeyChord> chords;
+            QVERIFY(command.Keys.empty() || ParseKeys(command.Keys, chords));
+            QCOMPARE(table.size(), qsizetype(chords.size()));
+            // Only commands with keys listen; the mouse's only describe.
+            QCOMPARE(form->actions().contains(action), !table.isEmpty());
+            for (const QKeySequence& key : table) {
+                QVERIFY2(key.count() == 1 && key[0].key() != Qt::Key_unknown, qPrintable(key.toString()));
+                QVERIFY2(action->shortcuts().contains(key), qPrintable(command.Id.data() + (": " + key.toString())));
+            }
+            if (!command.Standard.empty()) {
+                const int standard = QMetaEnum::fromType<QKeySequence::StandardKey>().keyToValue(command.Standard.data());
+                QVERIFY2(standard > 0, command.Standard.data());
+                for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::StandardKey(standard))) {
+                    QVERIFY2(action->shortcuts().contains(key), qPrintable(key.toString()));
+                }
+            }
+        }
+        QVERIFY(made > 20);
+        // Every control of the window shows the table's tooltip for its role.
+        const QList<QWidget*> widgets = form->findChildren<QWidget*>();
+        for (const ControlInfo& role : ControlRoles()) {
+            if (!Has(role.On, FrontEnd::Window)) {
+                continue;
+            }
+            const QString tip = Text(Tooltip(role.Role, FrontEnd::Window));
+            QVERIFY2(std::ranges::any_of(widgets, [&](const QWidget* w) { return w->toolTip() == tip; }),
+                     qPrintable(tip));
+        }
+    }
+
+    void undoAndRedoWorkOnlyWithSomethingToTakeBack()
+    {
+        ShowForm();
+        auto* undo = form->findChild<QAction*>(QStringLiteral("undo"));
+        auto* redo = form->findChild<QAction*>(QStringLiteral("redo"));
+        QVERIFY(undo != nullptr && redo != nullptr);
+        // The first board is where the history starts.
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        const World start = CurrentWorld;
+
+        QTest::mousePress(form->PaintBox1, Qt::LeftButton, Qt::NoModifier, QPoint(52, 77));
+        QVERIFY(undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        form->ButtonStep->click();
+        Key(Qt::Key_Z, Qt::ControlModifier, form.get());
+        QVERIFY(undo->isEnabled());
+        QVERIFY(redo->isEnabled());
+        Key(Qt::Key_Z, Qt::ControlModifier, form.get());
+        QCOMPARE(CurrentWorld, start);
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(redo->isEnabled());
+        Key(Qt::Key_Y, Qt::ControlModifier, form.get());
+        QVERIFY(undo->isEnabled());
+        // A new action leaves nothing to redo.
+        form->ButtonDead->click();
+        QVERIFY(!redo->isEnabled());
+        // A run is something to take back, from its first generation on.
+        form->EditUndo();
+        form->EditUndo();
+        QVERIFY(!undo->isEnabled());
+        bool undoDuringRun = false;
+        QTimer::singleShot(40, form.get(), [&] {
+            undoDuringRun = undo->isEnabled();
+            form->ButtonStop->click();
+        });
+        StopAfter(20000);
+        form->ButtonRun->click();
+        QVERIFY(undoDuringRun);
+        QVERIFY(undo->isEnabled());
     }
 
     void ctrlQClosesTheWindowAlsoDuringARun()

@@ -1,0 +1,228 @@
+#include "CommandTable.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+
+namespace {
+
+// Where field of an entry of table equals value; the end when none does.
+// (std::ranges::find with a projection is missing from the WebAssembly
+// build's standard library.)
+template <typename Entry, std::size_t N, typename Field, typename Value>
+const Entry* FindBy(const Entry (&table)[N], Field Entry::*field, const Value& value)
+{
+    return std::find_if(std::begin(table), std::end(table), [&](const Entry& entry) { return entry.*field == value; });
+}
+
+using R = ControlRole;
+using F = FrontEnd;
+
+constexpr ControlInfo Roles[] = {
+    {R::Run, "run", F::Both},
+    {R::Stop, "stop", F::Both},
+    {R::Step, "step", F::Both},
+    {R::Speed, "speed", F::Both},
+    {R::Tail, "tail", F::Both},
+    {R::Random, "random", F::Both},
+    {R::Dead, "dead", F::Both},
+    {R::Beginning, "beginning", F::Both},
+    {R::Open, "open", F::Both},
+    {R::Save, "save", F::Window},
+    {R::OpenBeginning, "open-beginning", F::Window},
+    {R::SaveBeginning, "save-beginning", F::Window},
+    {R::Creature, "creature", F::Both},
+    {R::Rule, "rule", F::Both},
+    {R::RuleChoice, "rule-choice", F::Page},
+    {R::RuleText, "rule-text", F::Page},
+    // A tooltip over the window's board would hide the cells being edited;
+    // the page's has always had one.
+    {R::Board, "board", F::Page},
+    {R::Copy, "copy", F::Page},
+    {R::Link, "link", F::Page},
+    {R::Undo, "undo", F::Page},
+    {R::Redo, "redo", F::Page},
+};
+
+// Keys click the buttons, so a key does exactly what a click does. "Fast"
+// is the speed slider's low end: faster is a shorter pause. The page opens
+// what is pasted or dropped at once; the window keeps a pasted pattern for
+// the right button.
+constexpr Command Table[] = {
+    {"run-or-stop", "Space, Return", "Space; Return; Enter", "", "Run, or Stop when running", {R::Run, R::Stop},
+     F::Both},
+    {"step", "S", "S", "", "Step one generation", {R::Step}, F::Both},
+    {"random", "R", "R", "", "A random board", {R::Random}, F::Both},
+    {"dead", "D", "D", "", "A dead board", {R::Dead}, F::Both},
+    {"beginning", "B", "B", "", "Back to the beginning world", {R::Beginning}, F::Both},
+    {"open", "Ctrl+O", "Ctrl+O", "Open", "Open a world or a pattern onto the board", {R::Open}, F::Both},
+    {"save", "Ctrl+S", "Ctrl+S", "Save", "Save the board", {R::Save}, F::Window},
+    {"open-beginning", "Ctrl+Shift+O", "Ctrl+Shift+O", "", "Open a world or a pattern as the beginning world",
+     {R::OpenBeginning}, F::Window},
+    {"save-beginning", "Ctrl+Shift+S", "Ctrl+Shift+S", "", "Save the beginning world", {R::SaveBeginning},
+     F::Window},
+    {"undo", "Ctrl+Z", "Ctrl+Z", "Undo",
+     "Undo (a run undoes to where it started; about the last 800 steps and edits of a busy board are kept)",
+     {R::Undo}, F::Both},
+    {"redo", "Ctrl+Shift+Z, Ctrl+Y", "Ctrl+Shift+Z; Ctrl+Y", "Redo", "Redo", {R::Redo}, F::Both},
+    {"copy", "Ctrl+C", "Ctrl+C", "Copy", "Copy the board as RLE", {R::Copy}, F::Both},
+    {"paste", "Ctrl+V", "Ctrl+V", "Paste", "Paste a pattern to stamp with the right button", {R::Creature},
+     F::Window},
+    {"paste-open", "Ctrl+V", "Ctrl+V", "Paste", "Open the pattern on the clipboard", {R::Board}, F::Page},
+    {"faster", "+", "+; =; Num++", "", "Faster", {R::Speed}, F::Both},
+    {"slower", "-", "-; Num+-", "", "Slower", {R::Speed}, F::Both},
+    {"shorter-tail", "[", "[", "", "Shorter tail", {R::Tail}, F::Both},
+    {"longer-tail", "]", "]", "", "Longer tail", {R::Tail}, F::Both},
+    {"rule", "Ctrl+R", "Ctrl+R", "", "Choose the rule (also a click on the rule)", {R::Rule}, F::Window},
+    {"rule-shown", "", "", "", "The rule the board runs: its name and how Golly writes it", {R::Rule}, F::Page},
+    {"rule-by-name", "", "", "", "Run one of the rules with a name (Ctrl+Z takes it back)", {R::RuleChoice},
+     F::Page},
+    {"rule-typed", "", "", "", "Type a rule; Enter runs it", {R::RuleText}, F::Page},
+    {"live-marks", "L", "L", "", "Show or hide marks on live cells", {}, F::Both},
+    {"export-picture", "Ctrl+E", "Ctrl+E", "", "Export a picture", {}, F::Window},
+    {"export-animation", "Ctrl+Shift+E", "Ctrl+Shift+E", "", "Export an animation", {}, F::Window},
+    {"link", "", "", "", "A link that opens this board", {R::Link}, F::Page},
+    {"hand-back-keys", "Escape", "Esc", "Cancel", "Keys back to the board from a field; no paste outline", {},
+     F::Window},
+    {"help", "F1", "F1", "HelpContents", "These keys", {}, F::Window},
+    {"quit", "Ctrl+Q", "Ctrl+Q", "Quit", "Quit", {}, F::Window},
+    {"left-click", "Left click", "", "", "Switch a cell on or off", {R::Board}, F::Both},
+    {"stamp", "Right or middle click", "", "",
+     "Stamp the chosen creature or pasted pattern, its top-left corner on the cell", {R::Creature}, F::Window},
+    {"stamp-creature", "Right or middle click", "", "", "Stamp the chosen creature, its top-left corner on the cell",
+     {R::Creature, R::Board}, F::Page},
+    {"drop", "Drop", "", "", "A file opens onto the board; text is pasted", {}, F::Window},
+    {"drop-open", "Drop", "", "", "A file or text opens onto the board", {R::Board}, F::Page},
+};
+
+constexpr std::string_view NamedKeys[] = {"Space", "Return", "Enter", "Esc", "Tab",  "Backspace",
+                                          "F1",    "F2",     "F3",    "F4",  "F5",   "F6",
+                                          "F7",    "F8",     "F9",    "F10", "F11",  "F12"};
+
+bool IsKey(std::string_view key)
+{
+    if (key.size() == 1) {
+        // Letters as capitals, as Qt writes them; the space by its name.
+        const char c = key.front();
+        return c > ' ' && c < 127 && !(c >= 'a' && c <= 'z');
+    }
+    return std::find(std::begin(NamedKeys), std::end(NamedKeys), key) != std::end(NamedKeys);
+}
+
+bool ParseChord(std::string_view text, KeyChord& chord)
+{
+    struct Modifier {
+        std::string_view prefix;
+        bool KeyChord::*flag;
+    };
+    constexpr Modifier modifiers[] = {
+        {"Ctrl+", &KeyChord::Ctrl}, {"Shift+", &KeyChord::Shift}, {"Alt+", &KeyChord::Alt}, {"Num+", &KeyChord::Keypad}};
+    for (bool more = true; more;) {
+        more = false;
+        for (const Modifier& modifier : modifiers) {
+            // "Num++" is the keypad's plus: a prefix needs a key after it.
+            if (text.size() > modifier.prefix.size() && text.starts_with(modifier.prefix)) {
+                if (chord.*modifier.flag) {
+                    return false;
+                }
+                chord.*modifier.flag = true;
+                text.remove_prefix(modifier.prefix.size());
+                more = true;
+            }
+        }
+    }
+    chord.Key = text;
+    return IsKey(text);
+}
+
+} // namespace
+
+std::span<const Command> Commands() noexcept
+{
+    return Table;
+}
+
+const Command* FindCommand(std::string_view id) noexcept
+{
+    const Command* found = FindBy(Table, &Command::Id, id);
+    return found == std::end(Table) ? nullptr : found;
+}
+
+std::span<const ControlInfo> ControlRoles() noexcept
+{
+    return Roles;
+}
+
+const ControlInfo* FindRole(std::string_view name) noexcept
+{
+    const ControlInfo* found = FindBy(Roles, &ControlInfo::Name, name);
+    return found == std::end(Roles) ? nullptr : found;
+}
+
+std::string_view RoleName(ControlRole role) noexcept
+{
+    const ControlInfo* found = FindBy(Roles, &ControlInfo::Role, role);
+    return found == std::end(Roles) ? std::string_view{} : found->Name;
+}
+
+std::string TooltipLine(const Command& command)
+{
+    std::string line(command.Does);
+    if (!command.KeysShown.empty()) {
+        line.append(" (").append(command.KeysShown).append(")");
+    }
+    return line;
+}
+
+std::string Tooltip(ControlRole role, FrontEnd end)
+{
+    std::string tip;
+    const ControlInfo* info = FindBy(Roles, &ControlInfo::Role, role);
+    if (info == std::end(Roles) || !Has(info->On, end)) {
+        return tip;
+    }
+    for (const Command& command : Table) {
+        if (Has(command.On, end) && std::find(command.Controls.begin(), command.Controls.end(), role) != command.Controls.end()) {
+            tip.append(tip.empty() ? "" : "\n").append(TooltipLine(command));
+        }
+    }
+    return tip;
+}
+
+bool ParseKeys(std::string_view text, std::vector<KeyChord>& chords)
+{
+    constexpr std::string_view separator = "; ";
+    while (true) {
+        const std::size_t end = text.find(separator);
+        KeyChord chord;
+        if (!ParseChord(text.substr(0, end), chord)) {
+            return false;
+        }
+        chords.push_back(chord);
+        if (end == std::string_view::npos) {
+            return true;
+        }
+        text.remove_prefix(end + separator.size());
+    }
+}
+
+std::string CommandsText(FrontEnd end)
+{
+    std::string text;
+    for (const Command& command : Table) {
+        if (!Has(command.On, end)) {
+            continue;
+        }
+        text.append(command.Id).append("\t").append(command.KeysShown).append("\t").append(command.Keys);
+        text.append("\t").append(command.Does).append("\t");
+        bool first = true;
+        for (const ControlRole role : command.Controls) {
+            if (role != ControlRole::None) {
+                text.append(first ? "" : ", ").append(RoleName(role));
+                first = false;
+            }
+        }
+        text.append("\n");
+    }
+    return text;
+}

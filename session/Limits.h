@@ -1,0 +1,15 @@
+// Bounds both front ends keep to, so that a link, a file and the command
+// line are refused alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The most text a pattern may have when it comes as text (a paste, a drop, a
+// link): far beyond any pattern that fits the board, and a bound on what a
+// hostile link can make the page hold.
+inline constexpr std::size_t MaxPatternText = std::size_t{4} << 20;
+
+// The most generations run before a picture is taken or a board is shown:
+// a few minutes of work.
+inline constexpr std::int32_t MaxGeneration = 10'000'000;
