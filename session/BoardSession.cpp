@@ -58,14 +58,16 @@ BoardChange BoardSession::StartRandom()
 }
 
 FileKind BoardSession::ReadInto(const std::filesystem::path& path, World& world, LifeRule& rule,
-                               std::string& error) const
+                               std::string& error, const LifeRule* instead) const
 {
     World read = world;
     Pattern pattern;
     FileKind kind = ReadWorldOrPattern(path, read, pattern, error);
     if (kind == FileKind::PatternText) {
         LifeRule named;
-        if (!pattern.Rule.empty() && !ParseRule(pattern.Rule, named, error)) {
+        if (instead != nullptr) {
+            named = *instead;
+        } else if (!pattern.Rule.empty() && !ParseRule(pattern.Rule, named, error)) {
             return FileKind::Damaged;
         }
         PlaceCentred(read, pattern, board.Live());
@@ -77,12 +79,16 @@ FileKind BoardSession::ReadInto(const std::filesystem::path& path, World& world,
     return kind;
 }
 
-OpenResult BoardSession::StartFrom(const std::filesystem::path& path)
+OpenResult BoardSession::StartFrom(const std::filesystem::path& path, const std::optional<LifeRule>& rule)
 {
     OpenResult result;
     World first{};
-    result.Kind = ReadInto(path, first, board.Rule, result.Error);
+    result.Kind = ReadInto(path, first, board.Rule, result.Error, rule ? &*rule : nullptr);
     if (result.Kind == FileKind::WorldValues || result.Kind == FileKind::PatternText) {
+        if (rule) {
+            // A world file keeps the board's rule, which this replaces too.
+            board.Rule = *rule;
+        }
         // Both worlds, as a Beginning reset copies a world, so that the
         // fading cells of a world file go on fading from their own values.
         board.Current = first;

@@ -79,8 +79,10 @@ public:
     BoardChange StartRandom();
     // A world file or a pattern (in the middle of a dead board) as the first
     // board; the board is touched only when the file was read. A pattern
-    // brings its rule (Conway's when it names none).
-    OpenResult StartFrom(const std::filesystem::path& path);
+    // brings its rule (Conway's when it names none), unless rule is given:
+    // then the board runs rule whatever the file names, a rule that cannot
+    // run included.
+    OpenResult StartFrom(const std::filesystem::path& path, const std::optional<LifeRule>& rule = std::nullopt);
     // The rule the first board runs, in place of its file's; whether it is
     // another than the board had.
     bool StartRule(const LifeRule& rule) noexcept;
@@ -146,8 +148,10 @@ private:
     BoardChange OneGeneration(const StepShow& show);
     BoardChange Restore(std::optional<BoardState> state);
     // Reads path into world, a pattern in the middle of a dead world, and a
-    // pattern's rule into rule; both are touched only when the file was read.
-    FileKind ReadInto(const std::filesystem::path& path, World& world, LifeRule& rule, std::string& error) const;
+    // pattern's rule into rule, or instead where given; both are touched
+    // only when the file was read.
+    FileKind ReadInto(const std::filesystem::path& path, World& world, LifeRule& rule, std::string& error,
+                      const LifeRule* instead = nullptr) const;
     // The board as it is now, for undo, with the record it belongs to.
     [[nodiscard]] BoardState Capture() const;
     // Counts the population after a change and keeps the record: a new one
