@@ -100,7 +100,7 @@ bool Start(const CommandLine& command, BoardSession& session)
         session.StartRandom();
         return true;
     }
-    const OpenResult first = session.StartFrom(command.File);
+    const OpenResult first = session.StartFrom(command.File, command.Rule);
     switch (first.Kind) {
     case FileKind::WorldValues:
     case FileKind::PatternText:
@@ -259,7 +259,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     if (parser.isSet(QStringLiteral("rule"))) {
         LifeRule rule;
         std::string reason;
-        if (!ParseRule(parser.value(QStringLiteral("rule")).toStdString(), rule, reason)) {
+        if (!ParseRule(ArgumentBytes(parser.value(QStringLiteral("rule"))), rule, reason)) {
             return Mistake(QString::fromStdString(reason));
         }
         command.Rule = rule;
