@@ -30,9 +30,13 @@ CommandLine Exit(const QString& message, bool error, int status)
     return command;
 }
 
+// The message quotes arguments as given (an unknown option, a value that is
+// no number): cleaned like any text from outside.
 CommandLine Mistake(const QString& message)
 {
-    return Exit(QStringLiteral("tintwheel: %1 (see tintwheel --help)").arg(message), true, 2);
+    return Exit(QStringLiteral("tintwheel: %1 (see tintwheel --help)")
+                    .arg(QString::fromStdString(ShownText(ArgumentBytes(message), 400))),
+                true, 2);
 }
 
 // The option's whole-number value within [low, high], or a reason.

@@ -163,6 +163,8 @@ for file in escape.rle nul.rle long.rle; do
     [ "$(wc -c <err)" -lt 300 ] || fail "$file: a message of $(wc -c <err) bytes"
     ! LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' err || fail "$file: a control character reached the terminal"
 done
+expect 2 "tintwheel: Unknown option '\x1B]0;pwned\x07'." $'--\e]0;pwned\a'
+expect 2 'tintwheel: --tail takes a whole number from 0 to 100, not "1\n2"' --population 1 --tail $'1\n2'
 step "rule names are whole words; anything else is refused with the parser's reason"
 expect 2 'Rule "L-i-f-e": not a known rule name' --population 1 --rule L-i-f-e
 expect 2 'Rule "Life!!!": not a known rule name' --population 1 --rule 'Life!!!'
