@@ -12,8 +12,10 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +94,12 @@ std::error_code FindTarget(const fs::path& path, Target& target)
             // is never wanted.
             return make_error_code(FileError::NotRegularFile);
         }
+        // The kernel's own files (/proc/version, /sys/...) look regular, but
+        // no file can be made beside them and none of them holds a picture.
+        if (struct statfs system {}; ::statfs(target.Path.c_str(), &system) == 0 &&
+                                     (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC)) {
+            return make_error_code(FileError::NotWritableFile);
+        }
         // Renaming over a file needs only a writable folder; refuse what an
         // ordinary write would have refused, so a read-only file stays so.
         if (::access(target.Path.c_str(), W_OK) != 0) {
@@ -147,7 +155,8 @@ std::error_code CreateTemporary(const fs::path& target, std::string& name, int& 
 
 // ---------------------------------------------------------------- temporaries at an interrupt
 
-// The temporaries being written, for a SIGINT or SIGTERM handler to remove
+// The temporaries being written, for a handler of the signals that end a
+// program from outside (SIGINT, SIGTERM, SIGHUP, SIGQUIT) to remove
 // before the program ends: fixed slots of plain bytes behind lock-free
 // flags, all that a signal handler may touch. A slot is only read while
 // Held, and only written while Filling.
@@ -174,12 +183,16 @@ void RemoveHeldTemporaries(int signal)
     ::raise(signal);
 }
 
-// For SIGINT and SIGTERM where they have their default action when a
+// The signals that end a program from its terminal or its session: Ctrl+C,
+// kill, a closed terminal, Ctrl+\.
+constexpr std::array<int, 4> EndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// For each of EndingSignals where it has its default action when a
 // temporary is made; a program with handlers of its own, or one that
 // ignores the signal (a background job), keeps what it has.
 void InstallInterruptCleanup() noexcept
 {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : EndingSignals) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
             current.sa_handler != SIG_DFL) {
@@ -219,7 +232,7 @@ void ReleaseTemporary(int slot) noexcept
     }
 }
 
-// Holds SIGINT and SIGTERM back for this thread while it lives, so that one
+// Holds EndingSignals back for this thread while it lives, so that one
 // cannot fall between a temporary's creation and its slot.
 class InterruptsHeldBack {
 public:
@@ -227,8 +240,9 @@ public:
     {
         sigset_t interrupts;
         sigemptyset(&interrupts);
-        sigaddset(&interrupts, SIGINT);
-        sigaddset(&interrupts, SIGTERM);
+        for (const int signal : EndingSignals) {
+            sigaddset(&interrupts, signal);
+        }
         ::pthread_sigmask(SIG_BLOCK, &interrupts, &before);
     }
     ~InterruptsHeldBack() { ::pthread_sigmask(SIG_SETMASK, &before, nullptr); }
@@ -317,7 +331,10 @@ std::error_code AtomicFile::Open(const fs::path& path)
     InstallInterruptCleanup();
     const InterruptsHeldBack heldBack;
     if (const std::error_code error = CreateTemporary(target, temporary, descriptor)) {
-        return Fail(error);
+        // A file that is there in a folder where nothing can be made.
+        return Fail(targetExists && error == std::errc::no_such_file_or_directory
+                        ? make_error_code(FileError::NotWritableFile)
+                        : error);
     }
     heldSlot = HoldTemporary(temporary);
     return {};

@@ -13,13 +13,14 @@
 // reported (/dev/full: no_space_on_device). A path that names a folder
 // (is_a_directory), a FIFO, a socket or a block device
 // (FileError::NotRegularFile), or an existing file the user may not write,
-// is refused by Open and left alone. The first error sticks: every later
+// is refused by Open and left alone, as is a file of the kernel's (/proc,
+// /sys: FileError::NotWritableFile). The first error sticks: every later
 // call returns it, and Commit never renames after one. Not thread-safe; one
 // writer.
 //
-// A SIGINT or SIGTERM that ends the program while temporaries are open
-// removes them first: making a temporary installs a handler for each of the
-// two signals that has its default action then, which unlinks every open
+// A SIGINT, SIGTERM, SIGHUP or SIGQUIT that ends the program while
+// temporaries are open removes them first: making a temporary installs a
+// handler for each of these signals that has its default action then, which unlinks every open
 // temporary and ends the program by the same signal, as it would have ended
 // anyway; the handler stays, and does just that, after the temporaries are
 // gone. Signals the program handles or ignores are left to it. The

@@ -13,6 +13,8 @@ public:
         switch (static_cast<FileError>(value)) {
         case FileError::NotRegularFile:
             return "Not a regular file";
+        case FileError::NotWritableFile:
+            return "This is not a file Tintwheel can write: no file can be made beside it";
         }
         return "Unknown file error";
     }

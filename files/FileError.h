@@ -14,6 +14,7 @@
 
 enum class FileError {
     NotRegularFile = 1, // a FIFO, a socket or a device where a file is wanted (a character device only to read)
+    NotWritableFile,    // a file of the kernel's (/proc, /sys), or one in a folder where no file can be made
 };
 
 [[nodiscard]] const std::error_category& FileErrorCategory() noexcept;
@@ -23,6 +24,7 @@ template <>
 struct std::is_error_code_enum<FileError> : std::true_type {};
 
 // One line, starting with a capital as the system's own messages do: "Not a
-// regular file", "A folder, not a regular file", "The device is full: no
+// regular file", "This is not a file Tintwheel can write: no file can be
+// made beside it", "A folder, not a regular file", "The device is full: no
 // space is left on it", or else the system's text for the error.
 [[nodiscard]] std::string FileErrorText(const std::error_code& error);

@@ -1,5 +1,7 @@
 #include "PatternFile.h"
 
+#include "ShownText.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -176,20 +178,10 @@ std::string Where(std::string_view format, Count line)
     return where;
 }
 
-// Text from the file made safe for a one-line message: printable ASCII only,
-// cut short when long.
+// Text from the file as a message quotes it.
 std::string Quoted(std::string_view text)
 {
-    constexpr std::size_t Longest = 40;
-    std::string quoted = "\"";
-    for (std::size_t i = 0; i < text.size() && i < Longest; ++i) {
-        const char c = text[i];
-        quoted += c >= ' ' && c <= '~' ? c : '?';
-    }
-    if (text.size() > Longest) {
-        quoted += "...";
-    }
-    return quoted + "\"";
+    return QuotedText(text, 40);
 }
 
 std::string CharacterName(char c)
@@ -345,7 +337,8 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
     Count width = 0, height = 0;
     std::string_view cells;
     Count lineNumber = 0;
-    if (IsRleHeader(line)) {
+    const bool header = IsRleHeader(line);
+    if (header) {
         std::string_view headerRule;
         if (!ReadRleHeader(line, width, height, headerRule)) {
             return Damaged(error, Where("RLE", lines.Number()) +
@@ -386,6 +379,11 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
         if (c == '#' && lineStart) {
             at = LineEnd(cells, at) - 1;
             continue;
+        }
+        if (lineStart && IsRleHeader(cells.substr(at, LineEnd(cells, at) - at))) {
+            return Damaged(error, Where("RLE", lineNumber) +
+                                      (header ? ": a second header line; a pattern has one"
+                                              : ": a header line after the cells; it goes before them"));
         }
         lineStart = false;
         if (IsDigit(c)) {

@@ -72,14 +72,17 @@ BoardChange BoardSession::StartRandom()
     return change;
 }
 
-FileKind BoardSession::ReadInto(const Reader& reader, World& world, LifeRule& rule, std::string& error) const
+FileKind BoardSession::ReadInto(const Reader& reader, World& world, LifeRule& rule, std::string& error,
+                               const LifeRule* instead) const
 {
     World read = world;
     Pattern pattern;
     FileKind kind = reader(read, pattern, error);
     if (kind == FileKind::PatternText) {
         LifeRule named;
-        if (!pattern.Rule.empty() && !ParseRule(pattern.Rule, named, error)) {
+        if (instead != nullptr) {
+            named = *instead;
+        } else if (!pattern.Rule.empty() && !ParseRule(pattern.Rule, named, error)) {
             return FileKind::Damaged;
         }
         PlaceCentred(read, pattern, board.Live());
@@ -91,14 +94,18 @@ FileKind BoardSession::ReadInto(const Reader& reader, World& world, LifeRule& ru
     return kind;
 }
 
-OpenResult BoardSession::StartFrom(const std::filesystem::path& path)
+OpenResult BoardSession::StartFrom(const std::filesystem::path& path, const std::optional<LifeRule>& rule)
 {
     OpenResult result;
     World first{};
     result.Kind = ReadInto(
         [&](World& world, Pattern& pattern, std::string& error) { return ReadWorldOrPattern(path, world, pattern, error); },
-        first, board.Rule, result.Error);
+        first, board.Rule, result.Error, rule ? &*rule : nullptr);
     if (result.Kind == FileKind::WorldValues || result.Kind == FileKind::PatternText) {
+        if (rule) {
+            // A world file keeps the board's rule, which this replaces too.
+            board.Rule = *rule;
+        }
         // Both worlds, as a Beginning reset copies a world, so that the
         // fading cells of a world file go on fading from their own values.
         board.Current = first;

@@ -112,8 +112,10 @@ public:
     BoardChange StartRandom();
     // A world file or a pattern (in the middle of a dead board) as the first
     // board; the board is touched only when the file was read. A pattern
-    // brings its rule (Conway's when it names none).
-    OpenResult StartFrom(const std::filesystem::path& path);
+    // brings its rule (Conway's when it names none), unless rule is given:
+    // then the board runs rule whatever the file names, a rule that cannot
+    // run included.
+    OpenResult StartFrom(const std::filesystem::path& path, const std::optional<LifeRule>& rule = std::nullopt);
     // The rule the first board runs, in place of its file's; whether it is
     // another than the board had.
     bool StartRule(const LifeRule& rule) noexcept;
@@ -202,11 +204,12 @@ private:
     // Ends a run, as the actions that end one do.
     BoardChange EndsRun(BoardChange change) noexcept;
     BoardChange Restore(std::optional<BoardState> state);
-    // Reads with read (a file's or a text's reader) into world, a pattern in
-    // the middle of a dead world, and a pattern's rule into rule; both are
-    // touched only when the file was read.
+    // Reads with reader (a file's or a text's) into world, a pattern in the
+    // middle of a dead world, and a pattern's rule into rule, or instead
+    // where given; both are touched only when the file was read.
     using Reader = std::function<FileKind(World& world, Pattern& pattern, std::string& error)>;
-    FileKind ReadInto(const Reader& read, World& world, LifeRule& rule, std::string& error) const;
+    FileKind ReadInto(const Reader& reader, World& world, LifeRule& rule, std::string& error,
+                      const LifeRule* instead = nullptr) const;
     OpenResult OpenWith(const Reader& reader, OpenTarget target);
     // The board as it is now, for undo, with the record it belongs to.
     [[nodiscard]] BoardState Capture() const;

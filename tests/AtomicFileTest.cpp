@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +64,20 @@ TEST_F(AtomicFileTest, CharacterDevicesAreWrittenInPlace)
     }
 }
 
+// The kernel's files look regular, and root may write some in place, but no
+// temporary can be made beside them: they are refused as what they are, not
+// as missing, whoever runs the test.
+TEST_F(AtomicFileTest, KernelFilesAreNoFilesToWrite)
+{
+    for (const char* path : {"/proc/version", "/proc/self/comm", "/sys/kernel/profiling"}) {
+        if (!fs::is_regular_file(path)) {
+            continue;
+        }
+        SCOPED_TRACE(path);
+        EXPECT_EQ(WriteFileAtomically(path, "x\n"), make_error_code(FileError::NotWritableFile));
+    }
+}
+
 TEST_F(AtomicFileTest, ReasonsAreInTheUsersTerms)
 {
     const struct {
@@ -70,6 +85,8 @@ TEST_F(AtomicFileTest, ReasonsAreInTheUsersTerms)
         const char* text;
     } cases[] = {
         {make_error_code(FileError::NotRegularFile), "Not a regular file"},
+        {make_error_code(FileError::NotWritableFile),
+         "This is not a file Tintwheel can write: no file can be made beside it"},
         {std::make_error_code(std::errc::is_a_directory), "A folder, not a regular file"},
         {std::error_code(ENOSPC, std::system_category()), "The device is full: no space is left on it"},
         {std::error_code(EDQUOT, std::generic_category()), "The disk quota is used up: no space is left for this user"},
@@ -81,9 +98,9 @@ TEST_F(AtomicFileTest, ReasonsAreInTheUsersTerms)
     }
 }
 
-// SIGINT (Ctrl+C) or SIGTERM while a file is being written ends the program
-// by that signal, as ever, but removes the temporary first: the folder is as
-// it was, the old file whole. An ignored signal stays ignored, and a signal
+// SIGINT (Ctrl+C), SIGTERM, SIGHUP (the terminal closed) or SIGQUIT while a
+// file is being written ends the program by that signal, as ever, but
+// removes the temporary first: the folder is as it was, the old file whole. An ignored signal stays ignored, and a signal
 // after the write has nothing to remove.
 TEST_F(AtomicFileTest, AnInterruptRemovesTheTemporaryBeforeTheProgramEnds)
 {
@@ -98,6 +115,8 @@ TEST_F(AtomicFileTest, AnInterruptRemovesTheTemporaryBeforeTheProgramEnds)
     } cases[] = {
         {"SIGINT while writing", SIGINT, SIG_DFL, When::Writing, "signal 2", "old"},
         {"SIGTERM while writing", SIGTERM, SIG_DFL, When::Writing, "signal 15", "old"},
+        {"SIGHUP while writing", SIGHUP, SIG_DFL, When::Writing, "signal 1", "old"},
+        {"SIGQUIT while writing", SIGQUIT, SIG_DFL, When::Writing, "signal 3", "old"},
         {"SIGINT after the commit", SIGINT, SIG_DFL, When::Committed, "signal 2", "new"},
         {"an ignored SIGINT", SIGINT, SIG_IGN, When::Writing, "exit 0", "old"},
     };
@@ -111,7 +130,12 @@ TEST_F(AtomicFileTest, AnInterruptRemovesTheTemporaryBeforeTheProgramEnds)
         const std::string end = EndOfChild([&] {
             // As a program starts, whatever this test's own process has.
             std::signal(SIGINT, c.disposition);
-            std::signal(SIGTERM, SIG_DFL);
+            for (const int other : {SIGTERM, SIGHUP, SIGQUIT}) {
+                std::signal(other, SIG_DFL);
+            }
+            // SIGQUIT's default dumps core: not of this child.
+            const struct rlimit noCore {0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
             AtomicFile file;
             if (file.Open(path) || file.Write("new")) {
                 return 10;

@@ -518,6 +518,56 @@ TEST_F(BoardSessionTest, RulesComeWithPatternsAndAreUndoneWithTheBoard)
     EXPECT_GT(born, 0);
 }
 
+// A rule given for the first board (tintwheel --rule) takes the place of
+// whatever the file names, one this board cannot run included; without one,
+// such a file is refused and its rule named.
+TEST_F(BoardSessionTest, AStartingRuleReplacesWhateverTheFileNames)
+{
+    using namespace std::string_literals;
+    LifeRule seeds;
+    std::string error;
+    ASSERT_TRUE(ParseRule("B2/S", seeds, error));
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* refusedFor; // in the reason without a rule given; "" when the file opens
+    };
+    const Case cases[] = {
+        {"brain.rle", "x = 3, y = 3, rule = 23/3/8\nbo$2bo$3o!\n", "23/3/8"},
+        {"hex.rle", "x = 3, y = 3, rule = B2/S34H\nbo$2bo$3o!\n", "hexagonal"},
+        {"nul.rle", "x = 3, y = 3, rule = B3\0/S23\nbo$2bo$3o!\n"s, "\\x00"},
+        {"high.rle", "x = 3, y = 3, rule = HighLife\nbo$2bo$3o!\n", ""},
+        {"none.cells", ".O\n..O\nOOO\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = Write(c.name, c.text);
+        OwnBoard plainBoard, ruledBoard;
+        BoardSession plain(plainBoard.View(), random), ruled(ruledBoard.View(), random);
+        const OpenResult withRule = ruled.StartFrom(path, seeds);
+        EXPECT_EQ(withRule.Kind, FileKind::PatternText) << withRule.Error;
+        EXPECT_TRUE(withRule.Error.empty()) << "the file's rule goes unmentioned: " << withRule.Error;
+        EXPECT_EQ(ruledBoard.Rule, seeds);
+        EXPECT_EQ(ruled.Population(), 5);
+        const OpenResult without = plain.StartFrom(path);
+        if (*c.refusedFor == '\0') {
+            EXPECT_EQ(without.Kind, FileKind::PatternText);
+            EXPECT_NE(plainBoard.Rule, seeds);
+            EXPECT_EQ(plainBoard.Current, ruledBoard.Current);
+        } else {
+            EXPECT_EQ(without.Kind, FileKind::Damaged);
+            EXPECT_NE(without.Error.find(c.refusedFor), std::string::npos) << without.Error;
+        }
+    }
+    // A world file keeps the board's rule, unless one is given.
+    const auto worldFile = folder_ / "world.txt";
+    ASSERT_FALSE(SaveWorldFile(own.Current, worldFile));
+    OwnBoard board;
+    BoardSession fresh(board.View(), random);
+    EXPECT_EQ(fresh.StartFrom(worldFile, seeds).Kind, FileKind::WorldValues);
+    EXPECT_EQ(board.Rule, seeds);
+}
+
 TEST_F(BoardSessionTest, OpeningAPatternCentresItOnADeadBoardAtGenerationZero)
 {
     const auto patternFile = Write("glider.rle", GliderRle);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 #include <string>
 
@@ -181,6 +183,71 @@ TEST(LifeRuleTest, RefusalsNameTheTextAndTheReason)
         EXPECT_NE(error.find(c.words), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
     }
+}
+
+// Careless and hostile texts: refused, and named in a message that stays one
+// short line of plain characters whatever the text holds.
+TEST(LifeRuleTest, HostileTextsAreRefusedInOneCleanLine)
+{
+    struct Case {
+        std::string text;
+        std::string shown; // the text as the message names it
+        std::string words; // a key word of the reason
+    };
+    const std::string pasted = "x = 3, y = 3, rule = B3/S23\n" + std::string(1'300'000, 'o') + "!";
+    const Case cases[] = {
+        {std::string("B3\0/S23", 7), "\"B3\\x00/S23\"", "control character \\x00"},
+        {std::string("B3/S23\0", 7), "\"B3/S23\\x00\"", "control character \\x00"},
+        {"Li\x01" "fe", "\"Li\\x01fe\"", "control character \\x01"},
+        {"B3\n/S23", "\"B3\\n/S23\"", "control character \\n"},
+        {"\x1B]0;pwned\x07\x1B[2JB3/S23", "\"\\x1B]0;pwned\\x07\\x1B[2JB3/S23\"", "control character \\x1B"},
+        {"B3/S23\x7F", "\"B3/S23\\x7F\"", "control character \\x7F"},
+        // A pattern pasted where the rule goes, and a rule of one byte too many.
+        {pasted, "\"x = 3, y = 3, rule = B3/S23\\noooooooooooooooooooooooooooooooo…\"", "longer than any rule"},
+        {"B3/S23:T" + std::string(MaxRuleTextLength - 9, '1') + ",1", "…\"", "at most 256 characters"},
+        // Names only as Golly spells them; the rest is read as counts.
+        {"L-i-f-e", "\"L-i-f-e\"", "not a known rule name"},
+        {"Life!!!", "\"Life!!!\"", "not a known rule name"},
+        {"2/x/2", "\"2/x/2\"", "Generations"},
+        {"3/4/life", "\"3/4/life\"", "third part"},
+        {"High_Life", "\"High_Life\"", "unexpected 'L'"},
+        // Characters beyond ASCII are named whole.
+        {"B\uFF13/S23", "\"B\uFF13/S23\"", "unexpected '\uFF13'"},
+        {"B3/S2\xFF", "\"B3/S2\uFFFD\"", "unexpected '\uFFFD'"},
+        {"B3/S23:T\u202E00,100", "\"B3/S23:T\\u202E00,100\"", ":T\\u202E00,100 is not a grid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        LifeRule rule = LifeRule::Totalistic(0x4, 0x2);
+        const LifeRule before = rule;
+        std::string error;
+        EXPECT_FALSE(ParseRule(c.text, rule, error));
+        EXPECT_EQ(rule, before) << "a refused text leaves the rule as it was";
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+        EXPECT_NE(error.find(c.words), std::string::npos) << error;
+        EXPECT_LT(error.size(), 300U);
+        EXPECT_TRUE(std::none_of(error.begin(), error.end(),
+                                 [](char b) { return static_cast<unsigned char>(b) < 0x20 || b == 0x7F; }))
+            << error;
+        EXPECT_EQ(error.find(".."), std::string::npos) << "one full stop: " << error;
+    }
+}
+
+TEST(LifeRuleTest, LongestRuleTextIsRead)
+{
+    // The bound is on the rule, not on the blanks around it.
+    const std::string longest = "B3/S23:T" + std::string(MaxRuleTextLength - 10, '1') + ",1";
+    ASSERT_EQ(longest.size(), MaxRuleTextLength);
+    EXPECT_EQ(RuleSpelling(Parsed(std::string(1000, ' ') + longest + "\r\n")), "B3/S23");
+    // The longest spelling of any rule: every count with its letters listed.
+    std::string everything = "B0";
+    for (const char* counts : {"1ce", "2aceikn", "3aceijknqry", "4aceijknqrtwyz", "5aceijknqry", "6aceikn", "7ce"}) {
+        everything += counts;
+    }
+    everything += '8';
+    everything += "/S" + everything.substr(1);
+    EXPECT_LE(everything.size() * 2, MaxRuleTextLength);
+    EXPECT_EQ(RuleSpelling(Parsed(everything)), "B012345678/S012345678");
 }
 
 TEST(LifeRuleTest, GridSuffixIsReportedAsIgnored)

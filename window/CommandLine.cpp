@@ -28,9 +28,13 @@ CommandLine Exit(const QString& message, bool error, int status)
     return command;
 }
 
+// The message quotes arguments as given (an unknown option, a value that is
+// no number): cleaned like any text from outside.
 CommandLine Mistake(const QString& message)
 {
-    return Exit(QStringLiteral("tintwheel: %1 (see tintwheel --help)").arg(message), true, 2);
+    return Exit(QStringLiteral("tintwheel: %1 (see tintwheel --help)")
+                    .arg(QString::fromStdString(ShownText(ArgumentBytes(message), 400))),
+                true, 2);
 }
 
 // The option's whole-number value within [low, high], or a reason.
@@ -98,7 +102,7 @@ bool Start(const CommandLine& command, BoardSession& session)
         session.StartRandom();
         return true;
     }
-    const OpenResult first = session.StartFrom(command.File);
+    const OpenResult first = session.StartFrom(command.File, command.Rule);
     switch (first.Kind) {
     case FileKind::WorldValues:
     case FileKind::PatternText:
@@ -259,7 +263,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     if (parser.isSet(QStringLiteral("rule"))) {
         LifeRule rule;
         std::string reason;
-        if (!ParseRule(parser.value(QStringLiteral("rule")).toStdString(), rule, reason)) {
+        if (!ParseRule(ArgumentBytes(parser.value(QStringLiteral("rule"))), rule, reason)) {
             return Mistake(QString::fromStdString(reason));
         }
         command.Rule = rule;

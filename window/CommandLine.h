@@ -13,8 +13,8 @@
 // prints nothing when it succeeds; --population prints N + 1 lines "G P",
 // the generation and its live cells, and nothing else on standard output.
 // A failure is one line on standard error, with a non-zero exit status. An
-// export ended by Ctrl+C or SIGTERM leaves no temporary file and the old
-// output as it was (AtomicFile.h).
+// export ended by Ctrl+C, SIGTERM, SIGHUP or SIGQUIT leaves no temporary
+// file and the old output as it was (AtomicFile.h).
 #pragma once
 
 #include "GifAnimation.h"

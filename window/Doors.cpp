@@ -148,7 +148,7 @@ bool TForm1::UsePattern(const QString& text, const QString& source)
     }
     ShowChange(result.Change);
     const std::string& pastedName = session.PastedPattern()->Name;
-    QString name = pastedName.empty() ? tr("Pasted pattern") : QString::fromStdString(pastedName);
+    QString name = pastedName.empty() ? tr("Pasted pattern") : ShownName(pastedName);
     // The chooser finds creatures by their text: a pasted pattern never
     // takes a creature's name.
     if (CreatureIndexForText(name.toStdString()) >= 0) {
@@ -215,5 +215,8 @@ void TForm1::dropEvent(QDropEvent* event)
 
 void TForm1::ShowError(const QString& title, const QString& message)
 {
-    QMessageBox::warning(this, title, message);
+    // Plain text: a name from outside with "<b>" in it is no markup.
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }

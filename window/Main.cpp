@@ -5,6 +5,7 @@
 // program.
 #include "Application.h"
 #include "CommandLine.h"
+#include "Paths.h"
 #include "Unit1.h"
 
 #include <QCoreApplication>
@@ -29,11 +30,12 @@ int Print(const CommandLine& command)
 int main(int argc, char* argv[])
 {
     try {
-        // Decoded as QCoreApplication::arguments() would decode them. Help,
-        // the version, a mistake and the exports open no display.
+        // Decoded as UTF-8, as QCoreApplication::arguments() would, but
+        // keeping the bytes of a file name that is not (Paths.h). Help, the
+        // version, a mistake and the exports open no display.
         QStringList arguments;
         for (int i = 0; i < argc; ++i) {
-            arguments.append(QString::fromLocal8Bit(argv[i]));
+            arguments.append(ArgumentText(argv[i]));
         }
         const CommandLine command = ParseCommandLine(arguments);
         if (command.Do == CommandLine::Action::Exit) {

@@ -1,18 +1,72 @@
 // File names between Qt and the core: the core takes std::filesystem paths
 // in the file system's own bytes, Qt shows and takes QStrings.
+//
+// A name need not be UTF-8: its bytes are the name. On the command line each
+// byte that is part of no UTF-8 character is kept in the QString as a lone
+// surrogate (U+DC80 to U+DCFF, as Python's "surrogateescape" does), which no
+// real name holds, so ToPath gives back exactly the bytes given; messages show
+// such a byte as U+FFFD and control characters as escapes (ShownText.h).
 #pragma once
 
-#include <QFile>
+#include "ShownText.h"
+
 #include <QString>
 
 #include <filesystem>
+#include <string>
+
+// A name or a file's text in a message: one line, cleaned, cut when long.
+[[nodiscard]] inline QString ShownName(std::string_view bytes)
+{
+    return QString::fromStdString(ShownText(bytes, 200));
+}
 
 [[nodiscard]] inline QString PathText(const std::filesystem::path& path)
 {
-    return QFile::decodeName(path.c_str());
+    return ShownName(path.native());
+}
+
+// An argument's bytes as a QString that keeps every one of them.
+[[nodiscard]] inline QString ArgumentText(std::string_view bytes)
+{
+    QString text;
+    while (!bytes.empty()) {
+        const std::size_t length = CharacterLength(bytes);
+        const auto first = static_cast<unsigned char>(bytes.front());
+        if (length == 1 && first >= 0x80) {
+            text += QChar(static_cast<char16_t>(0xDC00U | first));
+        } else {
+            text += QString::fromUtf8(bytes.data(), static_cast<qsizetype>(length));
+        }
+        bytes.remove_prefix(length);
+    }
+    return text;
+}
+
+// The bytes ArgumentText was given; any other QString in UTF-8, as the file
+// system's names are read on every system Qt 6 runs on here.
+[[nodiscard]] inline std::string ArgumentBytes(const QString& text)
+{
+    std::string bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        const bool escaped = unit >= 0xDC80 && unit <= 0xDCFF &&
+                             (i == 0 || !QChar::isHighSurrogate(text.at(i - 1).unicode()));
+        if (escaped) {
+            bytes += static_cast<char>(unit & 0xFFU);
+            continue;
+        }
+        qsizetype length = 1;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            length = 2;
+        }
+        bytes += text.mid(i, length).toStdString();
+        i += length - 1;
+    }
+    return bytes;
 }
 
 [[nodiscard]] inline std::filesystem::path ToPath(const QString& name)
 {
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
+    return std::filesystem::path(ArgumentBytes(name));
 }

@@ -44,6 +44,8 @@ TRuleDialog::TRuleDialog(const LifeRule& current, QWidget* parent) : QDialog(par
     layout->addWidget(field);
     problem = new QLabel(this);
     problem->setObjectName(QStringLiteral("RuleProblem"));
+    // The typed text is quoted in it: never markup.
+    problem->setTextFormat(Qt::PlainText);
     problem->setWordWrap(true);
     layout->addWidget(problem);
     auto* note = new QLabel(tr("The board is always the 100 × 100 torus: a grid named after the rule (:T100,100) is "

@@ -240,7 +240,7 @@ void TForm1::FormShow()
     // The first board is where the history starts, not an action to undo.
     BoardChange first;
     if (!startFile.empty()) {
-        const OpenResult opened = session.StartFrom(startFile);
+        const OpenResult opened = session.StartFrom(startFile, startRule);
         first = opened.Change;
         if (!first.Any()) {
             ShowError(tr("Tintwheel cannot open a file"),

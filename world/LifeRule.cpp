@@ -1,6 +1,8 @@
 // Rules as 512 outcomes, and the rule strings Life programs write.
 #include "LifeRule.h"
 
+#include "ShownText.h"
+
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -119,6 +121,12 @@ const LetterMap& Letters() noexcept
 
 // ---------------------------------------------------------------- names
 
+char Lower(char c) noexcept
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+
 constexpr NamedRule Named[] = {
     {"Life", "B3/S23"},
     {"HighLife", "B36/S23"},
@@ -139,16 +147,17 @@ constexpr NamedRule Named[] = {
     {"Gnarl", "B1/S1"},
 };
 
-// Lower case letters and digits only, "&" read as "and": "Day & Night",
-// "Day&Night" and "dayandnight" are one name.
+// A name as Golly spells it, whatever the case and the spaces, "&" also
+// written "and": "Day & Night", "day&night" and "DayAndNight" are one name,
+// "Life!" and "L-i-f-e" are none.
 std::string NameKey(std::string_view text)
 {
     std::string key;
     for (const char c : text) {
         if (c == '&') {
             key += "and";
-        } else if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
-            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (c != ' ') {
+            key += Lower(c);
         }
     }
     return key;
@@ -166,11 +175,6 @@ std::string_view Trim(std::string_view text) noexcept
         text.remove_suffix(1);
     }
     return text;
-}
-
-char Lower(char c) noexcept
-{
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
 bool IsDigit(char c) noexcept
@@ -201,7 +205,8 @@ std::optional<std::string> ReadPart(std::string_view part, unsigned centre, Life
     while (i < part.size()) {
         const char c = part[i];
         if (!IsDigit(c)) {
-            return std::string("unexpected '") + c + "'";
+            const std::string_view rest = part.substr(i);
+            return "unexpected '" + ShownText(rest.substr(0, CharacterLength(rest)), 1) + "'";
         }
         const int count = c - '0';
         if (count > 8) {
@@ -453,11 +458,21 @@ bool ParseRule(std::string_view text, LifeRule& rule, std::string& error)
 {
     const std::string_view trimmed = Trim(text);
     const auto fail = [&](const std::string& reason) {
-        error = "Rule \"" + std::string(trimmed) + "\": " + reason + ".";
+        error = "Rule " + QuotedText(trimmed, 60) + ": " + reason + ".";
         return false;
     };
     if (trimmed.empty()) {
         return fail("the text is empty");
+    }
+    if (trimmed.size() > MaxRuleTextLength) {
+        return fail("the text is longer than any rule (at most " + std::to_string(MaxRuleTextLength) + " characters)");
+    }
+    // Nothing a person types into a rule; a NUL would cut the text short
+    // further on.
+    if (const auto control = std::find_if(trimmed.begin(), trimmed.end(),
+                                          [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+        control != trimmed.end()) {
+        return fail("the control character " + ShownText(std::string_view(&*control, 1), 1) + " is no part of a rule");
     }
     std::string_view body = trimmed;
     if (const std::string_view suffix = IgnoredGridSuffix(trimmed); !suffix.empty()) {
@@ -469,8 +484,7 @@ bool ParseRule(std::string_view text, LifeRule& rule, std::string& error)
             return IsDigit(c) || c == ',' || c == '+' || c == '-' || c == '*' || c == '~';
         });
         if (!known || !plain) {
-            std::string reason(suffix);
-            reason += " is not a grid (such as :T100,100)";
+            const std::string reason = ShownText(suffix, 40) + " is not a grid (such as :T100,100)";
             return fail(reason);
         }
         if (body.empty()) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -61,8 +62,15 @@ private:
     bool totalistic_ = false;
 };
 
+// The longest text ParseRule reads as a rule, blanks around it aside: twice
+// the longest spelling of any rule it runs, grid suffix included.
+inline constexpr std::size_t MaxRuleTextLength = 256;
+
 // Reads a rule; on failure leaves rule untouched and sets error to one line
-// naming the text and the reason.
+// naming the text (as ShownText.h shows it, cut short when long) and the
+// reason. A text with a control character (a NUL, a line break, an escape)
+// or longer than MaxRuleTextLength is refused; names are matched whole,
+// ignoring only case and spaces.
 bool ParseRule(std::string_view text, LifeRule& rule, std::string& error);
 
 // The grid suffix of a rule text (":T100,100", ":P50,30" ...), which is read

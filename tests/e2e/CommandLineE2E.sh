@@ -2,7 +2,9 @@
 # The real program with no display at all (DISPLAY and WAYLAND_DISPLAY unset):
 # every mistake on the command line is one line and status 2, not a crash in
 # Qt's search for a display; a file that cannot be read or written says why
-# in plain words; and an export stopped by Ctrl+C or SIGTERM dies by that
+# in plain words; text from outside (a file's rule, a file name) reaches the
+# terminal cleaned, on one short line; file names are bytes, not UTF-8; and
+# an export stopped by Ctrl+C, SIGTERM, SIGHUP or SIGQUIT dies by that
 # signal, leaves no temporary file and the old output as it was.
 #   CommandLineE2E.sh TINTWHEEL
 set -euo pipefail
@@ -13,6 +15,8 @@ FOLDER=$(mktemp -d)
 EXPORT=""
 trap '[ -n "$EXPORT" ] && kill -KILL "$EXPORT" 2>/dev/null; rm -rf "$FOLDER"' EXIT
 cd "$FOLDER"
+# SIGQUIT's default action dumps core; no core of the program's is wanted.
+ulimit -c 0
 
 # expect STATUS WORDS ARGUMENTS...: the status, and WORDS in the one line on
 # standard error (nothing on it when WORDS is empty).
@@ -58,6 +62,7 @@ cat glider.rle | "$APP" --export-png p.png /dev/stdin 2>err || code=$?
 expect 1 "tintwheel: cannot write /dev/full: The device is full: no space is left on it" --export-gif /dev/full --generations 2
 expect 1 "tintwheel: cannot write /dev/full: The device is full" --export-png /dev/full
 expect 0 "" --export-gif /dev/null --generations 2
+expect 1 "tintwheel: cannot write /proc/version: This is not a file Tintwheel can write" --export-rle /proc/version
 expect 1 "tintwheel: cannot write pipe: Not a regular file" --export-gif pipe --generations 2
 {
     echo "x = 126, y = 97"
@@ -82,20 +87,22 @@ step "an export stopped by a signal leaves no temporary file and the old output"
 "$APP" --export-gif big.gif --generations 2 --seed 5
 cp big.gif old.gif
 temporary_exists() { compgen -G 'big.gif.*' >/dev/null; }
-for signal in INT TERM; do
+for signal in INT TERM HUP QUIT; do
     # A background job of a script would ignore SIGINT; Ctrl+C reaches a
     # program that has the default action.
-    env --default-signal=INT,TERM "$APP" --export-gif big.gif --generations 10000 --scale 4 --seed 7 2>err &
+    env --default-signal=INT,TERM,HUP,QUIT "$APP" --export-gif big.gif --generations 10000 --scale 4 --seed 7 2>err &
     EXPORT=$!
     wait_until "$PATIENCE" "SIG$signal: no temporary file" temporary_exists
     kill -0 "$EXPORT" || fail "SIG$signal: the export ended before the signal"
     kill -"$signal" "$EXPORT"
     code=0
-    wait "$EXPORT" || code=$?
+    wait "$EXPORT" 2>/dev/null || code=$?
     EXPORT=""
     case $signal in
         INT) expect_code=130 ;;
         TERM) expect_code=143 ;;
+        HUP) expect_code=129 ;;
+        QUIT) expect_code=131 ;;
     esac
     [ "$code" = "$expect_code" ] || fail "SIG$signal: status $code, expected death by the signal ($expect_code)"
     left=$(compgen -G 'big.gif.*' || true)
@@ -129,4 +136,50 @@ expect 2 "B2/S/3" --export-rle x.rle --rule B2/S/3 glider.rle
 [ ! -e x.rle ] || fail "--rule B2/S/3 wrote x.rle"
 expect 2 "Nosuchrule" --export-rle x.rle --rule Nosuchrule glider.rle
 [ ! -e x.rle ] || fail "--rule Nosuchrule wrote x.rle"
+
+step "--rule replaces whatever rule FILE names, one this program cannot run included"
+printf 'x = 3, y = 3, rule = 23/3/8\nbo$2bo$3o!\n' >brain.rle
+expect 0 "" --rule B3/S23 --population 3 brain.rle
+expect_equal "$(cat out)" "$(printf '0 5\n1 5\n2 5\n3 5')" "a glider under --rule B3/S23 in place of 23/3/8"
+expect 0 "" --rule B3/S23 --export-rle brain-out.rle brain.rle
+expect_equal "$(rle_rule brain-out.rle)" "B3/S23" "rule named in the export under --rule"
+expect 1 'tintwheel: brain.rle: Rule "23/3/8": Generations' --population 3 brain.rle
+
+step "a rule from a file or the command line reaches the terminal cleaned, on one short line"
+printf 'x = 3, y = 3, rule = \033]0;pwned\007\033[2JB3/S23\nbo$2bo$3o!\n' >escape.rle
+expect 1 'Rule "\x1B]0;pwned\x07\x1B[2JB3/S23": the control character \x1B' --population 1 escape.rle
+printf 'x = 3, y = 3, rule = B3\000/S23\nbo$2bo$3o!\n' >nul.rle
+expect 1 'Rule "B3\x00/S23": the control character \x00' --population 1 nul.rle
+{
+    printf 'x = 3, y = 3, rule = B3/S23'
+    printf '%0900d' 0
+    printf '\nbo$2bo$3o!\n'
+} >long.rle
+expect 1 "longer than any rule (at most 256 characters)" --population 1 long.rle
+expect 2 'the control character \x1B' --population 1 --rule $'B3\e[2J/S23'
+expect 2 "longer than any rule" --population 1 --rule "$(printf 'B3/S23%.0s' $(seq 100))"
+for file in escape.rle nul.rle long.rle; do
+    "$APP" --population 1 "$file" 2>err || true
+    [ "$(wc -c <err)" -lt 300 ] || fail "$file: a message of $(wc -c <err) bytes"
+    ! LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' err || fail "$file: a control character reached the terminal"
+done
+expect 2 "tintwheel: Unknown option '\x1B]0;pwned\x07'." $'--\e]0;pwned\a'
+expect 2 'tintwheel: --tail takes a whole number from 0 to 100, not "1\n2"' --population 1 --tail $'1\n2'
+step "rule names are whole words; anything else is refused with the parser's reason"
+expect 2 'Rule "L-i-f-e": not a known rule name' --population 1 --rule L-i-f-e
+expect 2 'Rule "Life!!!": not a known rule name' --population 1 --rule 'Life!!!'
+expect 2 'Rule "2/x/2": Generations' --population 1 --rule 2/x/2
+expect 2 'Rule "3/4/life": a third part' --population 1 --rule 3/4/life
+expect 0 "" --population 0 --rule 'day & night' glider.rle
+
+step "file names are the system's bytes, opened and written as given"
+odd=$'\xff\xfe.rle'
+cp glider.rle "$odd"
+expect 0 "" --population 2 "$odd"
+expect_equal "$(cat out)" "$(printf '0 5\n1 5\n2 5')" "a glider from a file named with bytes ff fe"
+expect 0 "" --export-rle $'out\xff.rle' "$odd"
+[ -f $'out\xff.rle' ] || fail "--export-rle wrote $(ls out* | od -c | head -n 2), not out\\xff.rle"
+replacement=$'\xef\xbf\xbd'
+expect 1 "tintwheel: cannot read ${replacement}missing.rle: No such file or directory" --population 1 $'\xffmissing.rle'
+expect 1 'tintwheel: cannot read two\nlines\x1B[2J.rle: No such file or directory' --population 1 $'two\nlines\e[2J.rle'
 echo "all passed"

@@ -27,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QTimer>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
@@ -1217,6 +1218,10 @@ private slots:
         QTest::newRow("file") << "B36/S23" << QString() << "HighLife\nB36/S23";
         QTest::newRow("command line") << "B3/S23" << "B2/S" << "Seeds\nB2/S";
         QTest::newRow("both the same") << "B36/S23" << "B36/S23" << "HighLife\nB36/S23";
+        // The command line's rule replaces one the board cannot run, with
+        // no word about it.
+        QTest::newRow("in place of Generations") << "23/3/8" << "B2/S" << "Seeds\nB2/S";
+        QTest::newRow("in place of a hexagonal rule") << "B2/S34H" << "HighLife" << "HighLife\nB36/S23";
     }
 
     void theStripNamesTheStartingRule()
@@ -1233,8 +1238,20 @@ private slots:
             QVERIFY(ParseRule(given.toStdString(), *rule, error));
         }
         form->StartFrom(path.toStdString(), rule);
+        // A message would hold the start up: noted and closed, here only.
+        QString message;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&message] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message = box->text();
+                box->accept();
+            }
+        });
+        poll.start(10);
         ShowForm();
         QCOMPARE(form->ButtonRule->text(), shown);
+        QCOMPARE(LiveCells(CurrentWorld), (CellSet{{49, 48}, {50, 49}, {48, 50}, {49, 50}, {50, 50}}));
+        QVERIFY2(message.isEmpty(), qPrintable(message));
     }
 
     // ---------------------------------------------------------------- pictures

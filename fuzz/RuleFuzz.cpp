@@ -1,0 +1,88 @@
+// libFuzzer target for the rule parser: any bytes at all, as a rule typed,
+// pasted, named by a file or given on the command line. Beyond the
+// sanitizers' own checks: a refusal leaves the rule as it was and gives one
+// short line of valid UTF-8 with no control character in it, ending in one
+// full stop; a rule read came from a text of at most MaxRuleTextLength
+// characters (blanks around it aside) with no control character, and its
+// spelling and its name, if it has one, read back as the same rule.
+#include "LifeRule.h"
+#include "ShownText.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Check(bool holds)
+{
+    if (!holds) {
+        std::abort();
+    }
+}
+
+bool IsControl(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+bool IsUtf8(std::string_view text)
+{
+    while (!text.empty()) {
+        const std::size_t length = CharacterLength(text);
+        if (length == 1 && static_cast<unsigned char>(text.front()) >= 0x80) {
+            return false;
+        }
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+LifeRule ReadBack(std::string_view text)
+{
+    LifeRule rule = LifeRule::Totalistic(0x1FF, 0);
+    std::string error;
+    Check(ParseRule(text, rule, error));
+    return rule;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const LifeRule untouched = LifeRule::Totalistic(0x1FF, 0);
+    LifeRule rule = untouched;
+    std::string error;
+    if (!ParseRule(text, rule, error)) {
+        Check(rule == untouched);
+        Check(!error.empty() && error.size() < 1000);
+        Check(std::none_of(error.begin(), error.end(), IsControl));
+        Check(IsUtf8(error));
+        Check(error.back() == '.' && error.compare(error.size() - 2, 2, "..") != 0);
+        return 0;
+    }
+    const std::string_view body = Trimmed(text);
+    Check(body.size() <= MaxRuleTextLength);
+    Check(std::none_of(body.begin(), body.end(), IsControl));
+    Check(ReadBack(RuleSpelling(rule)) == rule);
+    if (const std::string_view name = RuleName(rule); !name.empty()) {
+        Check(ReadBack(name) == rule);
+    }
+    return 0;
+}
