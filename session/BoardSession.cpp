@@ -4,6 +4,7 @@
 #include "LifeRule.h"
 #include "PatternFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -193,9 +194,20 @@ void BoardSession::StartRun()
         running = true;
     }
     settings.StopRequested = false;
+    runTarget.reset();
     if (board.Generation == 0) {
         board.Beginning = board.Current;
     }
+}
+
+bool BoardSession::RunTo(std::int32_t generation)
+{
+    if (generation <= board.Generation) {
+        return false;
+    }
+    StartRun();
+    runTarget = generation;
+    return true;
 }
 
 BoardChange BoardSession::RunRound(const StepShow& show, std::chrono::nanoseconds budget, int most)
@@ -207,24 +219,37 @@ BoardChange BoardSession::RunRound(const StepShow& show, std::chrono::nanosecond
         EndRun();
         return {.RunEnded = true};
     }
+    if (runTarget) {
+        if (board.Generation >= *runTarget) {
+            EndRun();
+            return {.RunEnded = true};
+        }
+        // Only so far, and at Fast: the user asked for that generation, not
+        // to watch the way there.
+        most = std::min(most, *runTarget - board.Generation);
+    }
     BoardChange change;
-    if (settings.Pause > 0 || most <= 1) {
+    if ((settings.Pause > 0 && !runTarget) || most <= 1) {
         change = OneGeneration(show);
         Follow(change);
-        return change;
+    } else {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + budget;
+        if (show) {
+            roundStart = board.Current;
+        }
+        int done = 0;
+        do {
+            change = OneGeneration({});
+            Follow(change);
+        } while (++done < most && Clock::now() < deadline);
+        if (show) {
+            show(roundStart, board.Current);
+        }
     }
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + budget;
-    if (show) {
-        roundStart = board.Current;
-    }
-    int done = 0;
-    do {
-        change = OneGeneration({});
-        Follow(change);
-    } while (++done < most && Clock::now() < deadline);
-    if (show) {
-        show(roundStart, board.Current);
+    if (runTarget && board.Generation >= *runTarget) {
+        EndRun();
+        change.RunEnded = true;
     }
     return change;
 }

@@ -147,6 +147,13 @@ public:
     // clears the stop request; a second start while one runs only does the
     // latter two.
     void StartRun();
+    // A run that ends by itself once the board reaches generation target (a
+    // counter's go-to, a link's gen=): one action to undo, like any run, at
+    // Fast whatever the pause. A target at or before the generation starts
+    // nothing and says false. Whatever ends a run, or a new StartRun, drops
+    // the target.
+    bool RunTo(std::int32_t target);
+    [[nodiscard]] std::optional<std::int32_t> Target() const noexcept { return runTarget; }
     // The next piece of the run: at Fast (no pause) generations in order
     // until budget is spent or most are done, at least one; with a pause,
     // one. Each generation is recorded (the counter, the population record);
@@ -160,7 +167,11 @@ public:
                          int most = INT_MAX);
     // Asks the run to end before its next round.
     void RequestStop() noexcept { settings.StopRequested = true; }
-    void EndRun() noexcept { running = false; }
+    void EndRun() noexcept
+    {
+        running = false;
+        runTarget.reset();
+    }
     [[nodiscard]] bool Running() const noexcept { return running; }
     [[nodiscard]] bool StopRequested() const noexcept { return settings.StopRequested; }
     [[nodiscard]] std::int32_t Pause() const noexcept { return settings.Pause; }
@@ -223,6 +234,7 @@ private:
     History history;
     std::optional<Pattern> pasted;
     bool running = false;
+    std::optional<std::int32_t> runTarget;
     bool ownStopRequested = false;
     std::int32_t ownPause = 0;
     RunSettings settings{ownStopRequested, ownPause};

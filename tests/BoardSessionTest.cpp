@@ -357,6 +357,47 @@ TEST_F(BoardSessionTest, StepATailAndUndoEndARunWhileEditsFilesAndRulesLeaveItRu
     }
 }
 
+TEST_F(BoardSessionTest, ARunToAGenerationEndsThereAtFastAndIsOneAction)
+{
+    TestBoard expected;
+    expected.current = own.Current;
+    expected.next = own.Next;
+    expected.Step(500);
+    const World start = own.Current;
+    const std::int32_t from = own.Generation;
+    session.SetPause(100);   // a target runs at Fast whatever the slider says
+    EXPECT_FALSE(session.RunTo(from));
+    EXPECT_FALSE(session.Running());
+    ASSERT_TRUE(session.RunTo(from + 500));
+    EXPECT_EQ(session.Target(), from + 500);
+    BoardChange last;
+    int rounds = 0;
+    while (session.Running() && rounds < 1000) {
+        last = session.RunRound({}, Unbounded);
+        ++rounds;
+    }
+    EXPECT_EQ(rounds, 1);
+    EXPECT_TRUE(last.RunEnded);
+    EXPECT_EQ(own.Generation, from + 500);
+    EXPECT_EQ(own.Current, expected.current);
+    EXPECT_FALSE(session.Target());
+    session.Undo();
+    EXPECT_EQ(own.Current, start);
+    EXPECT_EQ(own.Generation, from);
+
+    // Stopped on the way, or turned into a plain run, the target is gone.
+    ASSERT_TRUE(session.RunTo(from + 1000));
+    session.RunRound({}, Unbounded, 10);
+    session.RequestStop();
+    EXPECT_TRUE(session.RunRound({}, Unbounded).RunEnded);
+    EXPECT_FALSE(session.Target());
+    EXPECT_EQ(own.Generation, from + 10);
+    ASSERT_TRUE(session.RunTo(from + 1000));
+    session.StartRun();
+    EXPECT_FALSE(session.Target());
+    session.EndRun();
+}
+
 TEST_F(BoardSessionTest, TheRunSettingsCanLiveOutsideTheSession)
 {
     bool stop = false;

@@ -143,9 +143,9 @@ int RunHeadless(const CommandLine& command)
     }
     bool done = true;
     // The generations ahead are one run of the session, as the window's.
-    session.StartRun();
     switch (command.Do) {
     case CommandLine::Action::Population:
+        session.StartRun();
         for (int generation = 0;; ++generation) {
             std::printf("%d %d\n", generation, session.Population());
             if (generation == command.Generation) {
@@ -157,8 +157,9 @@ int RunHeadless(const CommandLine& command)
         break;
     case CommandLine::Action::ExportPng:
     case CommandLine::Action::ExportRle:
-        while (own.Generation < command.Generation) {
-            session.RunRound({}, BoardSession::FastRoundBudget, command.Generation - own.Generation);
+        session.RunTo(command.Generation);
+        while (session.Running()) {
+            session.RunRound({});
         }
         if (command.Do == CommandLine::Action::ExportPng) {
             // No option asks for live-cell marks.
