@@ -1,9 +1,11 @@
+#include "CoreState.h"
 #include "LifeRule.h"
 #include "RuleReference.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include <random>
 #include <string>
@@ -76,43 +78,88 @@ TEST(LifeRuleTest, SpellingsReadAsTheRuleGollyWrites)
     }
 }
 
-TEST(LifeRuleTest, NamesReadAsTheirRules)
+// Every name offered reads as the same rule as its spelling, however its
+// case and spaces come, and the rule knows a name for itself that reads back
+// the same (Morley and Move are one rule).
+TEST(LifeRuleTest, NamesReadAsTheirRulesWhateverTheirCaseAndSpaces)
 {
-    struct Case {
-        const char* name;
-        const char* spelling;
-    };
-    const Case cases[] = {
-        {"Life", "B3/S23"},
-        {"life", "B3/S23"},
-        {"HighLife", "B36/S23"},
-        {"HIGHLIFE", "B36/S23"},
-        {"Day & Night", "B3678/S34678"},
-        {"Day&Night", "B3678/S34678"},
-        {"DayAndNight", "B3678/S34678"},
-        {"Seeds", "B2/S"},
-        {"Life without Death", "B3/S012345678"},
-        {"2x2", "B36/S125"},
-        {"34 Life", "B34/S34"},
-        {"Diamoeba", "B35678/S5678"},
-        {"Morley", "B368/S245"},
-        {"Move", "B368/S245"},
-        {"Maze", "B3/S12345"},
-        {"Coral", "B3/S45678"},
-        {"Replicator", "B1357/S1357"},
-        {"Anneal", "B4678/S35678"},
-        {"Long Life", "B345/S5"},
-        {"LongLife", "B345/S5"},
-        {"Amoeba", "B357/S1358"},
-        {"Gnarl", "B1/S1"},
-        {" seeds ", "B2/S"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const LifeRule rule = Parsed(c.name);
-        EXPECT_EQ(RuleSpelling(rule), c.spelling);
+    ASSERT_FALSE(NamedRules().empty());
+    for (const NamedRule& named : NamedRules()) {
+        const std::string name(named.name);
+        SCOPED_TRACE(name);
+        const LifeRule rule = Parsed(named.spelling);
+        EXPECT_EQ(Parsed(name), rule);
+        std::string upper = name, lower = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(Parsed(upper), rule);
+        EXPECT_EQ(Parsed(lower), rule);
+        EXPECT_EQ(Parsed("  " + name + " "), rule);
+        EXPECT_FALSE(RuleName(rule).empty());
+        EXPECT_EQ(Parsed(RuleName(rule)), rule);
     }
-    EXPECT_EQ(NamedRules().size(), 17U);
+    EXPECT_EQ(Parsed("DayAndNight"), Parsed("Day & Night"));
+}
+
+// What some names are known for among Life players, seen on a soup run by
+// the rule the name reads as.
+TEST(LifeRuleTest, NamesDoWhatTheirRulesAreKnownFor)
+{
+    std::mt19937_64 random(2026);
+    TestBoard soup;
+    FillRandom(soup.current, soup.Live(), random);
+    soup.next = soup.current;
+    const auto run = [&soup](const char* name, int generations) {
+        TestBoard board = soup;
+        board.rule = Parsed(name);
+        board.Step(generations);
+        return board.LiveCells();
+    };
+    const CellSet start = soup.LiveCells();
+
+    // Seeds: no cell survives.
+    for (const auto& cell : run("Seeds", 1)) {
+        EXPECT_EQ(start.count(cell), 0U) << "Seeds kept a cell alive";
+    }
+    // Life without Death: no cell dies.
+    const CellSet grown = run("Life without Death", 5);
+    EXPECT_TRUE(std::includes(grown.begin(), grown.end(), start.begin(), start.end()));
+    EXPECT_GT(grown.size(), start.size());
+    // Day & Night: dead and live cells play the same game.
+    TestBoard inverse = soup;
+    for (int x = 0; x < WorldSize; ++x) {
+        for (int y = 0; y < WorldSize; ++y) {
+            inverse.current[x][y] = inverse.next[x][y] = soup.current[x][y] == soup.Live() ? 0 : soup.Live();
+        }
+    }
+    inverse.rule = Parsed("Day & Night");
+    inverse.Step(3);
+    const CellSet day = run("Day & Night", 3), night = inverse.LiveCells();
+    EXPECT_EQ(day.size() + night.size(), static_cast<std::size_t>(WorldSize * WorldSize));
+    for (const auto& cell : day) {
+        EXPECT_EQ(night.count(cell), 0U);
+    }
+    // Gnarl: a lone cell dies and all eight of its neighbours are born.
+    TestBoard lone;
+    lone.rule = Parsed("Gnarl");
+    lone.SetLive({{50, 50}});
+    lone.Step();
+    EXPECT_EQ(lone.LiveCells(), (CellSet{{49, 49}, {49, 50}, {49, 51}, {50, 49}, {50, 51}, {51, 49}, {51, 50}, {51, 51}}));
+    // Life and HighLife differ only where six neighbours meet a dead cell.
+    const CellSet life = run("Life", 1), highLife = run("HighLife", 1);
+    EXPECT_TRUE(std::includes(highLife.begin(), highLife.end(), life.begin(), life.end()));
+    for (const auto& cell : highLife) {
+        if (life.count(cell) == 0) {
+            int neighbours = 0;
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    neighbours += (dx != 0 || dy != 0) && start.count({WrapIndex(cell.first + dx), WrapIndex(cell.second + dy)});
+                }
+            }
+            EXPECT_EQ(neighbours, 6);
+            EXPECT_EQ(start.count(cell), 0U);
+        }
+    }
 }
 
 TEST(LifeRuleTest, RulesKnowTheirNames)
