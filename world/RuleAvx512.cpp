@@ -5,7 +5,7 @@
 // columns of strips are kept in a ring, so every cell is read once for the
 // count and once for the rule. The selects are NextValue's (RuleParams.h),
 // written here in mask registers: through NextValue's vector masks the
-// kernel took a third longer. The live cells written are tallied per lane
+// kernel took about a quarter longer. The live cells written are tallied per lane
 // with one masked add. Outer-totalistic rules shift their block mask
 // right by each lane's block sum (vpsrlvd); other rules pick each lane's word
 // of the 512 outcomes, which fill exactly one vector, with vpermd and shift
