@@ -1,5 +1,6 @@
 // Cost of one generation (ComputeNextGeneration + CommitNextGeneration) and of
 // painting it, on a random soup and on the settled ash a soup leaves behind.
+#include "Board.h"
 #include "LifeRule.h"
 #include "PixelSurface.h"
 #include "RuleKernels.h"
@@ -64,6 +65,27 @@ void BM_GenerationAsh(benchmark::State& state)
 }
 BENCHMARK(BM_GenerationAsh);
 
+// A generation and its population, as a run needs both: counted by a second
+// pass over the new world, against the count the generation returns.
+void BM_GenerationThenCountCells(benchmark::State& state)
+{
+    int population = 0;
+    RunSoup(state, [&population] {
+        ComputeNextGeneration(TheBoard());
+        population = CountCells(NextWorld, LiveValue());
+    });
+    benchmark::DoNotOptimize(population);
+}
+BENCHMARK(BM_GenerationThenCountCells);
+
+void BM_CountingGeneration(benchmark::State& state)
+{
+    int population = 0;
+    RunSoup(state, [&population] { population = ComputeNextGeneration(TheBoard()); });
+    benchmark::DoNotOptimize(population);
+}
+BENCHMARK(BM_CountingGeneration);
+
 // PaintChanges between compute and commit: a soup's first step changes about
 // half the board, a settled board's step only its blinkers and fading tails.
 // The surface is a plain 500 x 500 block of RGB32 pixels, the window's
@@ -121,6 +143,7 @@ const bool RuleBenchmarks = [] {
         {"Portable", RuleKernels::Kernel::Portable},
         {"Avx2", RuleKernels::Kernel::Avx2},
         {"Avx512", RuleKernels::Kernel::Avx512},
+        {"WasmSimd", RuleKernels::Kernel::WasmSimd},
     };
     const char* rules[] = {
         "B3/S23", "B36/S23", "B3678/S34678", "B0/S8", "B2/S", "B2n3/S23-q", "B3/S23-a4ei6", "B2-a5/S1e2-a35678",

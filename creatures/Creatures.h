@@ -9,7 +9,7 @@
 // A creature stamps through the same routine as a pattern from outside
 // (Pattern.h). On the board, ToggleCell and StampCreature write CurrentWorld
 // only, never NextWorld: the countdown of an edited cell continues from the
-// value it had at the last commit (see Rule.cpp).
+// value it had at the last commit (see RuleKernels.cpp).
 #pragma once
 
 #include "Pattern.h"

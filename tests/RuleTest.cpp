@@ -15,7 +15,7 @@
 namespace RuleKernels {
 inline void PrintTo(Kernel kernel, std::ostream* out)
 {
-    const char* names[] = {"Automatic", "Portable", "Avx2", "Avx512"};
+    const char* names[] = {"Automatic", "Portable", "Avx2", "Avx512", "WasmSimd"};
     *out << names[static_cast<int>(kernel)];
 }
 } // namespace RuleKernels
@@ -273,11 +273,13 @@ TEST_P(RuleKernelTest, AgreesWithTheReferenceOnRandomWorlds)
                 const World before = current;
                 World viaRun = next;
 
-                RuleKernels::Run(kernel, current, viaRun, tail, rule);
+                const int runCount = RuleKernels::Run(kernel, current, viaRun, tail, rule);
                 RuleKernels::Force(kernel);
-                ComputeNextGeneration(current, next, tail, rule);
+                const int count = ComputeNextGeneration(current, next, tail, rule);
 
                 ASSERT_EQ(current, before) << "the rule only reads the current world";
+                ASSERT_EQ(runCount, CountCells(expected, live));
+                ASSERT_EQ(count, runCount);
                 for (int x = 0; x < WorldSize; ++x) {
                     for (int y = 0; y < WorldSize; ++y) {
                         ASSERT_EQ(next[x][y], expected[x][y]) << "cell " << x << "," << y;
@@ -289,14 +291,78 @@ TEST_P(RuleKernelTest, AgreesWithTheReferenceOnRandomWorlds)
     }
 }
 
+// The count each kernel returns, generation after generation of soups under
+// a rule of each family, against the live cells of what it wrote.
+TEST_P(RuleKernelTest, CountsTheLiveCellsOfEverySoupGeneration)
+{
+    const RuleKernels::Kernel kernel = GetParam();
+    for (const char* text : {"B3/S23", "B36/S23", "B0/S8", "B2n3/S23-q"}) {
+        LifeRule rule;
+        std::string error;
+        ASSERT_TRUE(ParseRule(text, rule, error)) << error;
+        for (const std::int32_t tail : {0, 50, 100}) {
+            SCOPED_TRACE(testing::Message() << text << ", tail " << tail);
+            const CellValue live = tail + 1;
+            std::mt19937_64 random(static_cast<std::uint64_t>(tail) + 7);
+            World current{}, next{};
+            FillRandom(current, live, random);
+            next = current;
+            for (int generation = 0; generation < 40; ++generation) {
+                const int count = RuleKernels::Run(kernel, current, next, tail, rule);
+                ASSERT_EQ(count, CountCells(next, live)) << "generation " << generation;
+                current = next;
+            }
+        }
+    }
+}
+
+// The count is of the values written, whatever the rule said: a cell above
+// live keeps next's value, live or not, and a count-down can end at live.
+TEST_P(RuleKernelTest, CountsWhatEndsUpLiveNotWhatTheRuleSaid)
+{
+    struct Case {
+        const char* name;
+        const char* rule;
+        CellValue current, next; // every cell of both worlds
+        int expected;
+    };
+    const Case cases[] = {
+        {"a dead board stays dead", "B3/S23", 0, 0, 0},
+        {"B0 gives birth on every cell of a dead board", "B0/S8", 0, 0, WorldSize * WorldSize},
+        {"a full board survives under S8", "B0/S8", 51, 51, WorldSize * WorldSize},
+        {"a full board dies out under Life", "B3/S23", 51, 51, 0},
+        {"values above live keep next's live value", "B3/S23", 52, 51, WorldSize * WorldSize},
+        {"values above live keep next's other value", "B3/S23", 90, 52, 0},
+        {"next's value above live counts down to live", "B3/S23", 0, 52, WorldSize * WorldSize},
+        {"fading cells count down below live", "B3/S23", 0, 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LifeRule rule;
+        std::string error;
+        ASSERT_TRUE(ParseRule(c.rule, rule, error)) << error;
+        World current{}, next{};
+        for (int x = 0; x < WorldSize; ++x) {
+            for (int y = 0; y < WorldSize; ++y) {
+                current[x][y] = c.current;
+                next[x][y] = c.next;
+            }
+        }
+        EXPECT_EQ(RuleKernels::Run(GetParam(), current, next, 50, rule), c.expected);
+        EXPECT_EQ(CountCells(next, 51), c.expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, RuleKernelTest,
                          testing::Values(RuleKernels::Kernel::Portable, RuleKernels::Kernel::Avx2,
-                                         RuleKernels::Kernel::Avx512, RuleKernels::Kernel::Automatic),
+                                         RuleKernels::Kernel::Avx512, RuleKernels::Kernel::WasmSimd,
+                                         RuleKernels::Kernel::Automatic),
                          [](const testing::TestParamInfo<RuleKernels::Kernel>& param) {
                              switch (param.param) {
                              case RuleKernels::Kernel::Portable: return std::string("Portable");
                              case RuleKernels::Kernel::Avx2: return std::string("Avx2");
                              case RuleKernels::Kernel::Avx512: return std::string("Avx512");
+                             case RuleKernels::Kernel::WasmSimd: return std::string("WasmSimd");
                              case RuleKernels::Kernel::Automatic: break;
                              }
                              return std::string("Automatic");
@@ -317,6 +383,7 @@ TEST(RuleKernelChoice, EnvironmentChoosesTheKernel)
     const std::string chosen = name;
     const RuleKernels::Kernel expected = chosen == "portable" ? RuleKernels::Kernel::Portable
                                          : chosen == "avx2"   ? RuleKernels::Kernel::Avx2
+                                         : chosen == "wasm"   ? RuleKernels::Kernel::WasmSimd
                                                               : RuleKernels::Kernel::Avx512;
     if (!RuleKernels::Available(expected)) {
         EXPECT_EQ(RuleKernels::Forced(), RuleKernels::Kernel::Automatic) << "a kernel the processor lacks falls back";

@@ -37,7 +37,7 @@ void ChangeTailLength(const Board& board, std::int32_t newLength) noexcept
     board.PreviousTailLength = newLength;
 }
 
-void ComputeNextGeneration(const Board& board) noexcept
+int ComputeNextGeneration(const Board& board) noexcept
 {
-    ComputeNextGeneration(board.Current, board.Next, board.TailLength, board.Rule);
+    return ComputeNextGeneration(board.Current, board.Next, board.TailLength, board.Rule);
 }

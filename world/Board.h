@@ -52,5 +52,6 @@ void ResetWorld(const Board& board, ResetKind kind, std::mt19937_64& random);
 // new length is the previous one for the next change.
 void ChangeTailLength(const Board& board, std::int32_t newLength) noexcept;
 
-// The board's rule from the current world into the next one, under its tail.
-void ComputeNextGeneration(const Board& board) noexcept;
+// The board's rule from the current world into the next one, under its tail;
+// returns the next world's population.
+int ComputeNextGeneration(const Board& board) noexcept;

@@ -3,15 +3,17 @@
 // vectors, the three-cell vertical strips come from shifting those across
 // vector boundaries in registers (wrapping the column's ends), and three
 // columns of strips are kept in a ring, so every cell is read once for the
-// count and once for the rule. The selects are the same as the portable
-// kernel's, in mask registers. Outer-totalistic rules shift their block mask
+// count and once for the rule. The selects are NextValue's (RuleParams.h),
+// written here in mask registers: through NextValue's vector masks the
+// kernel took about a quarter longer. The live cells written are tallied per lane
+// with one masked add. Outer-totalistic rules shift their block mask
 // right by each lane's block sum (vpsrlvd); other rules pick each lane's word
 // of the 512 outcomes, which fill exactly one vector, with vpermd and shift
 // it the same way.
 #include "RuleKernels.h"
 #include "RuleParams.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if TINTWHEEL_X86_TARGETS
 
 #include <immintrin.h>
 
@@ -67,11 +69,12 @@ template <Family F>
 }
 
 template <Family F>
-[[gnu::target("avx512f")]] void RunGeneration(const World& current, World& next, const Params& params) noexcept
+[[gnu::target("avx512f")]] int RunGeneration(const World& current, World& next, const Params& params) noexcept
 {
     const CellValue live = params.live;
     const __m512i liveValue = _mm512_set1_epi32(live);
     const __m512i tailValue = _mm512_set1_epi32(params.tail);
+    __m512i tally = _mm512_setzero_si512();
     const __m512i three = _mm512_set1_epi32(3);
     const __m512i four = _mm512_set1_epi32(4);
     const __m512i sixteen = _mm512_set1_epi32(16);
@@ -122,35 +125,47 @@ template <Family F>
                 const __m512i word = _mm512_maskz_permutexvar_epi32(All, _mm512_maskz_srli_epi32(All, index, 5), outcomes);
                 livesOn = _mm512_test_epi32_mask(_mm512_maskz_srlv_epi32(All, word, _mm512_and_si512(index, low5)), one);
             }
-            // previous - 1 where previous > 0, else 0: no lane can overflow.
+            // NextValue: previous - 1 where previous > 0, else 0; tail
+            // where live; live where the rule says; previous above live.
             const __m512i faded = _mm512_maskz_sub_epi32(_mm512_cmpgt_epi32_mask(previous, zero), previous, one);
             __m512i result = _mm512_mask_mov_epi32(faded, isLive, tailValue);
             result = _mm512_mask_mov_epi32(result, livesOn, liveValue);
             result = _mm512_mask_mov_epi32(result, _mm512_cmpgt_epi32_mask(value, liveValue), previous);
             _mm512_mask_storeu_epi32(then + 16 * k, lanes, result);
+            // TallyLive, over the lanes that hold cells.
+            tally = _mm512_mask_add_epi32(tally, _mm512_mask_cmpeq_epi32_mask(lanes, result, liveValue), tally, one);
         }
         const int used = left;
         left = middle;
         middle = right;
         right = used;
     }
+    // Lane by lane: GCC 12's _mm512_reduce_add_epi32 trips its own
+    // -Wuninitialized, and this runs once a generation.
+    int count = 0;
+    alignas(64) std::int32_t lanes[16];
+    _mm512_store_si512(lanes, tally);
+    for (const std::int32_t lane : lanes) {
+        count += lane;
+    }
+    return count;
 }
 
 } // namespace
 
-void RuleKernels::Avx512Conway(const World& current, World& next, const Params& params) noexcept
+int RuleKernels::Avx512Conway(const World& current, World& next, const Params& params) noexcept
 {
-    RunGeneration<Family::Conway>(current, next, params);
+    return RunGeneration<Family::Conway>(current, next, params);
 }
 
-void RuleKernels::Avx512Totalistic(const World& current, World& next, const Params& params) noexcept
+int RuleKernels::Avx512Totalistic(const World& current, World& next, const Params& params) noexcept
 {
-    RunGeneration<Family::Totalistic>(current, next, params);
+    return RunGeneration<Family::Totalistic>(current, next, params);
 }
 
-void RuleKernels::Avx512General(const World& current, World& next, const Params& params) noexcept
+int RuleKernels::Avx512General(const World& current, World& next, const Params& params) noexcept
 {
-    RunGeneration<Family::General>(current, next, params);
+    return RunGeneration<Family::General>(current, next, params);
 }
 
 #endif

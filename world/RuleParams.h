@@ -1,10 +1,28 @@
-// What every kernel of the rule needs besides the two worlds (Rule.cpp,
-// RuleAvx512.cpp): the cell values and the rule in the form its family's
-// kernel reads.
+// What every kernel of the rule needs besides the two worlds
+// (RuleKernels.cpp, RuleAvx512.cpp, RuleWasmSimd.cpp): the cell values, the
+// rule in the form its family's kernel reads, and the one select that turns
+// a cell's old values and the rule's verdict into its next value.
 #pragma once
 
 #include "LifeRule.h"
 #include "World.h"
+
+#include <type_traits>
+
+// 1 where the x86 kernels (AVX2, AVX-512) are built: GCC or Clang on x86-64,
+// which have the target attributes and __builtin_cpu_supports they use.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TINTWHEEL_X86_TARGETS 1
+#else
+#define TINTWHEEL_X86_TARGETS 0
+#endif
+
+// 1 where WebAssembly's 128-bit vectors are on (-msimd128, the web build).
+#if defined(__wasm_simd128__)
+#define TINTWHEEL_WASM_SIMD 1
+#else
+#define TINTWHEEL_WASM_SIMD 0
+#endif
 
 namespace RuleKernels {
 
@@ -19,8 +37,74 @@ struct Params {
     const LifeRule::Table* table;
 };
 
-void Avx512Conway(const World& current, World& next, const Params& params) noexcept;
-void Avx512Totalistic(const World& current, World& next, const Params& params) noexcept;
-void Avx512General(const World& current, World& next, const Params& params) noexcept;
+// Each returns the number of cells of next equal to params.live afterwards.
+int Avx512Conway(const World& current, World& next, const Params& params) noexcept;
+int Avx512Totalistic(const World& current, World& next, const Params& params) noexcept;
+int Avx512General(const World& current, World& next, const Params& params) noexcept;
+int WasmSimdConway(const World& current, World& next, const Params& params) noexcept;
+int WasmSimdTotalistic(const World& current, World& next, const Params& params) noexcept;
+int WasmSimdGeneral(const World& current, World& next, const Params& params) noexcept;
+
+// ---------------------------------------------------------------- one cell's next value, in lanes
+//
+// V is one CellValue or a GCC/Clang vector of them (wasm_simd128.h's v128_t
+// is one; the x86 kernels copy their registers into one), so the plain loop
+// and the vector kernels share the select below. Comparing two V gives a
+// bool, or a vector of 0 / -1 lanes. Everything is passed by reference: a
+// vector wider than the base target's registers may not cross a call by
+// value (GCC and Clang warn that the ABI differs), and always_inline leaves
+// no call behind.
+
+template <typename V>
+using MaskOf = decltype(V{} == V{});
+
+// into = where ? yes : into, lane by lane.
+template <typename V>
+[[gnu::always_inline]] inline void Take(V& into, const MaskOf<V>& where, const V& yes) noexcept
+{
+    if constexpr (std::is_same_v<MaskOf<V>, bool>) {
+        into = where ? yes : into;
+    } else {
+        into = (yes & where) | (into & ~where);
+    }
+}
+
+// cell holds next's value before the generation and gets its value after.
+// value is current's, livesOn the rule's verdict for the cell's block:
+//   live next if the rule says so; else a live cell starts to fade at the
+//   tail; else next's own value counts down by one, never below 0; and a
+//   value above live (only from a file) leaves next as it was.
+template <typename V>
+[[gnu::always_inline]] inline void NextValue(V& cell, const V& value, const MaskOf<V>& livesOn, const V& live,
+                                             const V& tail) noexcept
+{
+    const V previous = cell;
+    V result;
+    if constexpr (std::is_same_v<MaskOf<V>, bool>) {
+        result = previous > 0 ? previous - 1 : 0;
+    } else {
+        // A true lane is -1: previous - 1 where previous > 0, else 0,
+        // without subtracting from a lane that could overflow.
+        const MaskOf<V> positive = previous > V{};
+        result = (previous + positive) & positive;
+    }
+    Take(result, value == live, tail);
+    Take(result, livesOn, live);
+    Take(result, value > live, previous);
+    cell = result;
+}
+
+// Adds one to tally (per lane) for every cell equal to live. Counted from
+// the value written, not from the verdict: a value above live keeps next's
+// old value, which may be live, and a count-down from live + 1 ends at live.
+template <typename V>
+[[gnu::always_inline]] inline void TallyLive(V& tally, const V& cell, const V& live) noexcept
+{
+    if constexpr (std::is_same_v<MaskOf<V>, bool>) {
+        tally += cell == live ? 1 : 0;
+    } else {
+        tally -= cell == live; // a true lane is -1
+    }
+}
 
 } // namespace RuleKernels

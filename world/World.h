@@ -70,18 +70,20 @@ void ChangeTailLength(World& current, World& next, World& beginning, std::int32_
 // How many cells of world hold exactly value (the live value: the population).
 [[nodiscard]] int CountCells(const World& world, CellValue value) noexcept;
 
-// The generation rule (Rule.cpp): a LifeRule on the torus, extended by the
-// tail. Writes next from current; reads current only.
+// The generation rule (RuleKernels.cpp): a LifeRule on the torus, extended
+// by the tail. Writes next from current; reads current only. Returns the
+// population of next, CountCells(next, LiveValueFor(tailLength)), counted
+// on the way.
 class LifeRule;
 [[nodiscard]] int CountLiveNeighbours(const World& world, int x, int y, CellValue live) noexcept;
-void ComputeNextGeneration(const World& current, World& next, std::int32_t tailLength, const LifeRule& rule) noexcept;
+int ComputeNextGeneration(const World& current, World& next, std::int32_t tailLength, const LifeRule& rule) noexcept;
 
 // ---------------------------------------------------------------- the board
 
 // CurrentWorld is what the board shows and the mouse edits. NextWorld is where
 // the rule writes; it equals CurrentWorld after every commit, reset and tail
 // change, but not after a mouse edit or an opened current-world file, and the
-// fade countdown continues from NextWorld's own values (see Rule.cpp).
+// fade countdown continues from NextWorld's own values (see RuleKernels.cpp).
 extern World CurrentWorld, NextWorld, BeginningWorld;
 
 // TailLength is 0 .. 100 (the tail slider's range), 50 at start.

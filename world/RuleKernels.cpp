@@ -20,26 +20,30 @@
 // 0, 3 and 6, and the three strips shifted by 0, 1 and 2 make the block's
 // 9-bit index into the rule's 512 outcomes. The loops are built plain and for
 // AVX2; where the processor has AVX-512, a kernel written in its instructions
-// (RuleAvx512.cpp) does the same work in about half the time.
+// (RuleAvx512.cpp) does the same work in about half the time, and the web
+// build has one in WebAssembly's vectors (RuleWasmSimd.cpp).
+//
+// Every kernel counts the live cells of next as it writes them, so that a
+// caller who wants the population need not pass over the board again.
 #include "RuleKernels.h"
 #include "RuleParams.h"
 #include "World.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define TINTWHEEL_X86_TARGETS 1
+#if TINTWHEEL_X86_TARGETS
 #include <immintrin.h>
-#else
-#define TINTWHEEL_X86_TARGETS 0
 #endif
 
 namespace {
 
 using RuleKernels::Family;
+using RuleKernels::NextValue;
 using RuleKernels::Params;
+using RuleKernels::TallyLive;
 
 // Strips per column. Board column x is entry x + 1; entries 0 and
 // WorldSize + 1 repeat the last and the first column, so that the horizontal
@@ -90,13 +94,14 @@ template <Family F>
 }
 
 template <Family F>
-[[gnu::always_inline]] inline void ApplyRule(const World& current, World& next, const StripSums& strips,
-                                             const Params& params) noexcept
+[[gnu::always_inline]] inline int ApplyRule(const World& current, World& next, const StripSums& strips,
+                                            const Params& params) noexcept
 {
     const CellValue live = params.live;
     const CellValue tail = params.tail;
     const std::uint32_t blockMask = params.blockMask;
     const std::uint32_t* table = params.table->data();
+    int count = 0;
     for (int x = 0; x < WorldSize; ++x) {
         const auto& left = strips[x];
         const auto& middle = strips[x + 1];
@@ -105,7 +110,6 @@ template <Family F>
         auto& then = next[x];
         ForRows(0, WorldSize, [&](int y) {
             const CellValue value = now[y];
-            const CellValue previous = then[y];
             const bool isLive = value == live;
             bool livesOn;
             if constexpr (F == Family::Conway) {
@@ -121,48 +125,59 @@ template <Family F>
                 const auto index = static_cast<std::uint32_t>(left[y] + 2 * middle[y] + 4 * right[y]);
                 livesOn = ((table[index >> 5] >> (index & 31U)) & 1U) != 0;
             }
-            const CellValue faded = previous > 0 ? previous - 1 : 0;
-            CellValue result = isLive ? tail : faded;
-            result = livesOn ? live : result;
-            then[y] = value > live ? previous : result;
+            CellValue cell = then[y];
+            NextValue(cell, value, livesOn, live, tail);
+            then[y] = cell;
+            TallyLive(count, cell, live);
         });
     }
+    return count;
 }
 
 template <Family F>
-[[gnu::always_inline]] inline void Generation(const World& current, World& next, const Params& params) noexcept
+[[gnu::always_inline]] inline int Generation(const World& current, World& next, const Params& params) noexcept
 {
     // 40 KB of scratch on the caller's stack: nothing outlives the call.
     StripSums strips;
     SumStrips<F>(current, params.live, strips);
-    ApplyRule<F>(current, next, strips, params);
+    return ApplyRule<F>(current, next, strips, params);
 }
 
 template <Family F>
-void PortableGeneration(const World& current, World& next, const Params& params) noexcept
+int PortableGeneration(const World& current, World& next, const Params& params) noexcept
 {
-    Generation<F>(current, next, params);
+    return Generation<F>(current, next, params);
 }
 
 #if TINTWHEEL_X86_TARGETS
+// Eight cells in the form NextValue takes; the intrinsics' __m256i is the
+// same 32 bytes, copied across (the copies compile to nothing).
+using Cells8 = CellValue __attribute__((vector_size(32)));
+
 [[gnu::target("avx2")]] inline __m256i Load8(const std::int32_t* from) noexcept
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
 }
 
+[[gnu::target("avx2")]] inline void Copy(Cells8& to, const __m256i& from) noexcept
+{
+    std::memcpy(&to, &from, sizeof to);
+}
+
 // The general rule's lookup for AVX2, eight cells at a time: compilers will
 // not gather from the outcomes on their own (GCC's generic tuning avoids
 // vpgatherdd), and a cell at a time costs five times Conway's rule.
-[[gnu::target("avx2")]] void ApplyGeneralAvx2(const World& current, World& next, const StripSums& strips,
-                                              const Params& params) noexcept
+[[gnu::target("avx2")]] int ApplyGeneralAvx2(const World& current, World& next, const StripSums& strips,
+                                             const Params& params) noexcept
 {
-    const __m256i live = _mm256_set1_epi32(params.live);
-    const __m256i tail = _mm256_set1_epi32(params.tail);
+    Cells8 live, tail, tally{};
+    Copy(live, _mm256_set1_epi32(params.live));
+    Copy(tail, _mm256_set1_epi32(params.tail));
     const __m256i one = _mm256_set1_epi32(1);
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i low5 = _mm256_set1_epi32(31);
     const auto* table = reinterpret_cast<const int*>(params.table->data());
     constexpr int Whole = WorldSize / 8 * 8;
+    int count = 0;
     for (int x = 0; x < WorldSize; ++x) {
         const auto* left = strips[x].data();
         const auto* middle = strips[x + 1].data();
@@ -175,43 +190,41 @@ void PortableGeneration(const World& current, World& next, const Params& params)
                 _mm256_slli_epi32(Load8(right + y), 2));
             const __m256i word = _mm256_i32gather_epi32(table, _mm256_srli_epi32(index, 5), 4);
             const __m256i bit = _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(index, low5)), one);
-            const __m256i livesOn = _mm256_cmpeq_epi32(bit, one);
-            const __m256i value = Load8(now + y);
-            const __m256i previous = Load8(then + y);
-            const __m256i isLive = _mm256_cmpeq_epi32(value, live);
-            // previous - 1 where previous > 0, else 0: no lane can overflow.
-            const __m256i faded = _mm256_and_si256(_mm256_cmpgt_epi32(previous, zero), _mm256_sub_epi32(previous, one));
-            __m256i result = _mm256_blendv_epi8(faded, tail, isLive);
-            result = _mm256_blendv_epi8(result, live, livesOn);
-            result = _mm256_blendv_epi8(result, previous, _mm256_cmpgt_epi32(value, live));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(then + y), result);
+            Cells8 livesOn, value, cell;
+            Copy(livesOn, _mm256_cmpeq_epi32(bit, one));
+            Copy(value, Load8(now + y));
+            Copy(cell, Load8(then + y));
+            NextValue(cell, value, livesOn, live, tail);
+            std::memcpy(then + y, &cell, sizeof cell);
+            TallyLive(tally, cell, live);
         }
         for (int y = Whole; y < WorldSize; ++y) {
             const auto index = static_cast<std::uint32_t>(left[y] + 2 * middle[y] + 4 * right[y]);
             const bool livesOn = (((*params.table)[index >> 5] >> (index & 31U)) & 1U) != 0;
-            const CellValue value = now[y];
-            const CellValue previous = then[y];
-            const CellValue faded = previous > 0 ? previous - 1 : 0;
-            const CellValue result = livesOn ? params.live : (value == params.live ? params.tail : faded);
-            then[y] = value > params.live ? previous : result;
+            NextValue(then[y], now[y], livesOn, params.live, params.tail);
+            TallyLive(count, then[y], params.live);
         }
     }
+    for (int lane = 0; lane < 8; ++lane) {
+        count += tally[lane];
+    }
+    return count;
 }
 
 template <Family F>
-[[gnu::target("avx2")]] void Avx2Generation(const World& current, World& next, const Params& params) noexcept
+[[gnu::target("avx2")]] int Avx2Generation(const World& current, World& next, const Params& params) noexcept
 {
     if constexpr (F == Family::General) {
         StripSums strips;
         SumStrips<F>(current, params.live, strips);
-        ApplyGeneralAvx2(current, next, strips, params);
+        return ApplyGeneralAvx2(current, next, strips, params);
     } else {
-        Generation<F>(current, next, params);
+        return Generation<F>(current, next, params);
     }
 }
 #endif
 
-using GenerationFunction = void (*)(const World&, World&, const Params&) noexcept;
+using GenerationFunction = int (*)(const World&, World&, const Params&) noexcept;
 
 struct FamilyKernels {
     GenerationFunction conway, totalistic, general;
@@ -225,6 +238,7 @@ RuleKernels::Kernel KernelFromEnvironment() noexcept
     const Kernel kernel = name == "portable" ? Kernel::Portable
                           : name == "avx2"   ? Kernel::Avx2
                           : name == "avx512" ? Kernel::Avx512
+                          : name == "wasm"   ? Kernel::WasmSimd
                                              : Kernel::Automatic;
     return RuleKernels::Available(kernel) ? kernel : Kernel::Automatic;
 }
@@ -253,6 +267,8 @@ bool RuleKernels::Available(Kernel kernel) noexcept
     case Kernel::Avx512:
         return false;
 #endif
+    case Kernel::WasmSimd:
+        return TINTWHEEL_WASM_SIMD != 0;
     }
     return false;
 }
@@ -264,9 +280,10 @@ RuleKernels::Kernel Fastest() noexcept
 {
     using RuleKernels::Available;
     using RuleKernels::Kernel;
-    static const Kernel fastest = Available(Kernel::Avx512) ? Kernel::Avx512
-                                  : Available(Kernel::Avx2) ? Kernel::Avx2
-                                                            : Kernel::Portable;
+    static const Kernel fastest = Available(Kernel::Avx512)     ? Kernel::Avx512
+                                  : Available(Kernel::Avx2)     ? Kernel::Avx2
+                                  : Available(Kernel::WasmSimd) ? Kernel::WasmSimd
+                                                                : Kernel::Portable;
     return fastest;
 }
 
@@ -282,7 +299,7 @@ RuleKernels::Kernel RuleKernels::Forced() noexcept
     return ForcedKernel().load(std::memory_order_relaxed);
 }
 
-void RuleKernels::Run(Kernel kernel, const World& current, World& next, std::int32_t tailLength,
+int RuleKernels::Run(Kernel kernel, const World& current, World& next, std::int32_t tailLength,
                       const LifeRule& rule) noexcept
 {
     if (kernel == Kernel::Automatic) {
@@ -299,11 +316,16 @@ void RuleKernels::Run(Kernel kernel, const World& current, World& next, std::int
         kernels = {Avx512Conway, Avx512Totalistic, Avx512General};
     }
 #endif
+#if TINTWHEEL_WASM_SIMD
+    if (kernel == Kernel::WasmSimd) {
+        kernels = {WasmSimdConway, WasmSimdTotalistic, WasmSimdGeneral};
+    }
+#endif
     const Params params{LiveValueFor(tailLength), tailLength, rule.BlockMask(), &rule.Outcomes()};
     const GenerationFunction run = rule.IsConway()        ? kernels.conway
                                    : rule.IsTotalistic() ? kernels.totalistic
                                                          : kernels.general;
-    run(current, next, params);
+    return run(current, next, params);
 }
 
 int CountLiveNeighbours(const World& world, int x, int y, CellValue live) noexcept
@@ -319,7 +341,7 @@ int CountLiveNeighbours(const World& world, int x, int y, CellValue live) noexce
     return count;
 }
 
-void ComputeNextGeneration(const World& current, World& next, std::int32_t tailLength, const LifeRule& rule) noexcept
+int ComputeNextGeneration(const World& current, World& next, std::int32_t tailLength, const LifeRule& rule) noexcept
 {
-    RuleKernels::Run(RuleKernels::Forced(), current, next, tailLength, rule);
+    return RuleKernels::Run(RuleKernels::Forced(), current, next, tailLength, rule);
 }
