@@ -46,7 +46,10 @@ void BoardSession::Follow(const BoardChange& change)
     if (change.NewBoard) {
         NewRecord();
     } else if (change.Cells || change.Stepped) {
-        population = CountCells(board.Current, board.Live());
+        // A generation counted its own cells as it wrote them.
+        if (change.Cells) {
+            population = CountCells(board.Current, board.Live());
+        }
         if (!record->Record(board.Generation, population)) {
             NewRecord();
         }
@@ -174,7 +177,7 @@ BoardChange BoardSession::OneGeneration(const StepShow& show)
 {
     // Wraps like the 32-bit counter it is, after about two billion steps.
     board.Generation = static_cast<std::int32_t>(static_cast<std::uint32_t>(board.Generation) + 1U);
-    ComputeNextGeneration(board);
+    population = ComputeNextGeneration(board);
     if (show) {
         show(board.Current, board.Next);
     }

@@ -696,11 +696,6 @@ private slots:
         expected.tail = TailLength;
         constexpr int Generations = 3000;
         std::vector<int> populations{CountLive()};
-        // The stop lands between two steps soon after; the test steps on further.
-        for (int k = 0; k < Generations + 1000; ++k) {
-            expected.Step();
-            populations.push_back(static_cast<int>(expected.LiveCells().size()));
-        }
 
         QTimer watch;
         watch.setInterval(0);
@@ -712,9 +707,14 @@ private slots:
         watch.start();
         form->ButtonRun->click();
         watch.stop();
+        // The stop lands between two rounds, after as many generations as
+        // the machine managed; the test steps as far.
         const std::int32_t ran = Generation;
-        QVERIFY(ran >= Generations && ran < Generations + 1000);
-        populations.resize(static_cast<std::size_t>(ran) + 1);
+        QVERIFY(ran >= Generations);
+        for (int k = 0; k < ran; ++k) {
+            expected.Step();
+            populations.push_back(static_cast<int>(expected.LiveCells().size()));
+        }
 
         // Every column the lowest and highest of the generations it covers,
         // the whole run across the graph's width.
