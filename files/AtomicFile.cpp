@@ -12,11 +12,17 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <pthread.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
+// The kernel's own file systems are Linux's; the browser's build has none.
+#if defined(__linux__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#define TINTWHEEL_KERNEL_FILES 1
+#else
+#define TINTWHEEL_KERNEL_FILES 0
+#endif
 
 namespace {
 
@@ -94,12 +100,14 @@ std::error_code FindTarget(const fs::path& path, Target& target)
             // is never wanted.
             return make_error_code(FileError::NotRegularFile);
         }
+#if TINTWHEEL_KERNEL_FILES
         // The kernel's own files (/proc/version, /sys/...) look regular, but
         // no file can be made beside them and none of them holds a picture.
         if (struct statfs system {}; ::statfs(target.Path.c_str(), &system) == 0 &&
                                      (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC)) {
             return make_error_code(FileError::NotWritableFile);
         }
+#endif
         // Renaming over a file needs only a writable folder; refuse what an
         // ordinary write would have refused, so a read-only file stays so.
         if (::access(target.Path.c_str(), W_OK) != 0) {
