@@ -12,7 +12,14 @@
 #include <cstring>
 
 #include <fcntl.h>
+#if __has_include(<linux/magic.h>)
 #include <linux/magic.h>
+#else
+// Linux's numbers for its kernel file systems, where its header is missing
+// (the page's WebAssembly build, which writes no files).
+#define PROC_SUPER_MAGIC 0x9fa0
+#define SYSFS_MAGIC 0x62656572
+#endif
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
