@@ -264,23 +264,27 @@ OpenResult BoardSession::Open(const std::filesystem::path& path, OpenTarget targ
         target);
 }
 
-OpenResult BoardSession::OpenText(std::string_view text, OpenTarget target)
+OpenResult BoardSession::OpenText(std::string_view text, OpenTarget target, const std::optional<LifeRule>& rule)
 {
     return OpenWith(
         [&](World& world, Pattern& pattern, std::string& error) {
             return ReadWorldOrPatternText(text, world, pattern, error);
         },
-        target);
+        target, rule ? &*rule : nullptr);
 }
 
-OpenResult BoardSession::OpenWith(const Reader& reader, OpenTarget target)
+OpenResult BoardSession::OpenWith(const Reader& reader, OpenTarget target, const LifeRule* instead)
 {
     OpenResult result;
     result.Change = Recorded([&] {
         const bool current = target == OpenTarget::Current;
         const LifeRule rule = board.Rule;
-        result.Kind = ReadInto(reader, current ? board.Current : board.Beginning, board.Rule, result.Error);
+        result.Kind = ReadInto(reader, current ? board.Current : board.Beginning, board.Rule, result.Error, instead);
         const bool read = result.Kind == FileKind::WorldValues || result.Kind == FileKind::PatternText;
+        if (read && instead != nullptr) {
+            // A world file keeps the board's rule, which this replaces too.
+            board.Rule = *instead;
+        }
         const bool pattern = result.Kind == FileKind::PatternText;
         if (pattern && current) {
             // As if Dead had been pressed and the pattern stamped in the

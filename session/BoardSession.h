@@ -187,8 +187,10 @@ public:
     // file that cannot be read, or names a rule that cannot run, changes
     // nothing.
     OpenResult Open(const std::filesystem::path& path, OpenTarget target);
-    // Open of text already in memory, read as the file would be.
-    OpenResult OpenText(std::string_view text, OpenTarget target);
+    // Open of text already in memory, read as the file would be. Where rule
+    // is given, the board runs it whatever the text names, a rule that cannot
+    // run included, as StartFrom does (a link's rule=).
+    OpenResult OpenText(std::string_view text, OpenTarget target, const std::optional<LifeRule>& rule = std::nullopt);
 
     // Reads text as a pattern and keeps it for PastedPatternIndex; text that
     // names a rule other than the board's switches the board to it, text that
@@ -221,7 +223,7 @@ private:
     using Reader = std::function<FileKind(World& world, Pattern& pattern, std::string& error)>;
     FileKind ReadInto(const Reader& reader, World& world, LifeRule& rule, std::string& error,
                       const LifeRule* instead = nullptr) const;
-    OpenResult OpenWith(const Reader& reader, OpenTarget target);
+    OpenResult OpenWith(const Reader& reader, OpenTarget target, const LifeRule* instead = nullptr);
     // The board as it is now, for undo, with the record it belongs to.
     [[nodiscard]] BoardState Capture() const;
     // Counts the population after a change and keeps the record: a new one

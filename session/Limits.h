@@ -13,3 +13,6 @@ inline constexpr std::size_t MaxPatternText = std::size_t{4} << 20;
 // The most generations run before a picture is taken or a board is shown:
 // a few minutes of work.
 inline constexpr std::int32_t MaxGeneration = 10'000'000;
+
+// The longest tail, the tail slider's end.
+inline constexpr std::int32_t MaxTailLength = 100;

@@ -590,6 +590,20 @@ TEST_F(BoardSessionTest, AStartingRuleReplacesWhateverTheFileNames)
         EXPECT_TRUE(withRule.Error.empty()) << "the file's rule goes unmentioned: " << withRule.Error;
         EXPECT_EQ(ruledBoard.Rule, seeds);
         EXPECT_EQ(ruled.Population(), 5);
+        // Text opened with a rule in place of its own, as a link's rle= with rule=.
+        OwnBoard textBoard;
+        BoardSession texted(textBoard.View(), random);
+        const OpenResult textWithRule = texted.OpenText(c.text, OpenTarget::Current, seeds);
+        EXPECT_EQ(textWithRule.Kind, FileKind::PatternText) << textWithRule.Error;
+        EXPECT_TRUE(textWithRule.Error.empty()) << textWithRule.Error;
+        EXPECT_EQ(textBoard.Rule, seeds);
+        EXPECT_EQ(texted.Population(), 5);
+        EXPECT_EQ(textBoard.Current, ruledBoard.Current);
+        OwnBoard bareBoard;
+        BoardSession bare(bareBoard.View(), random);
+        const OpenResult textWithout = bare.OpenText(c.text, OpenTarget::Current);
+        EXPECT_EQ(textWithout.Kind, *c.refusedFor == '\0' ? FileKind::PatternText : FileKind::Damaged);
+        EXPECT_NE(textWithout.Error.find(c.refusedFor), std::string::npos) << textWithout.Error;
         const OpenResult without = plain.StartFrom(path);
         if (*c.refusedFor == '\0') {
             EXPECT_EQ(without.Kind, FileKind::PatternText);

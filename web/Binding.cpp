@@ -11,9 +11,10 @@
 // file, so a world file works as well as a pattern and a pattern's rule
 // switches the board.
 //
-// Strings cross as UTF-8 in the module's memory: text in through the buffer
-// tw_text_buffer hands out (or as a C string for short texts), text out as a
-// pointer that stays valid until the next call that returns text.
+// Strings cross as UTF-8 in the module's memory: text in through the one
+// buffer tw_text_buffer hands out, with its length (never on the module's
+// stack, which a long text would overrun), text out as a pointer that stays
+// valid until the next call that returns text.
 #include "Board.h"
 #include "BoardFile.h"
 #include "BoardPainter.h"
@@ -22,7 +23,9 @@
 #include "Creatures.h"
 #include "Limits.h"
 #include "LifeRule.h"
+#include "LinkQuery.h"
 #include "PixelCanvas.h"
+#include "ShownText.h"
 #include "World.h"
 
 #include <emscripten/emscripten.h>
@@ -39,8 +42,7 @@
 
 namespace {
 
-// The tail slider's and the speed slider's range on the desktop.
-constexpr std::int32_t MaxTail = 100;
+// The speed slider's range on the desktop.
 constexpr int MaxPause = 100;
 
 static_assert(std::endian::native == std::endian::little, "RGBA bytes are written as little-endian words");
@@ -114,18 +116,39 @@ const char* Out(std::string text)
     return TextOut.c_str();
 }
 
-// The reason ParseRule gives, or "" for a rule the core runs.
-std::string RuleError(std::string_view text, LifeRule& rule)
+// The first size bytes of the text buffer; nothing when size is beyond it.
+std::optional<std::string_view> TextAt(std::size_t size)
 {
-    std::string error;
-    if (text.find_first_of("\r\n") != std::string_view::npos) {
-        return "a rule is one line";
+    if (size >= TextIn.size()) {
+        return std::nullopt;
     }
-    if (!ParseRule(text, rule, error)) {
+    return std::string_view(TextIn.data(), size);
+}
+
+// The reason ParseRule gives, or "" for a rule the core runs.
+std::string RuleError(std::optional<std::string_view> text, LifeRule& rule)
+{
+    if (!text) {
+        return "The text is longer than any rule.";
+    }
+    std::string error;
+    if (!ParseRule(*text, rule, error)) {
         return error;
     }
     return {};
 }
+
+std::string_view WithoutFullStop(std::string_view text)
+{
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The link the page was opened with, as ReadLinkQuery read it.
+LinkQuery Link;
+std::array<std::int32_t, 3> LinkAsks{};
 
 } // namespace
 
@@ -228,7 +251,7 @@ EMSCRIPTEN_KEEPALIVE const char* tw_creature_name(int index)
 // every fading one, as on the desktop.
 EMSCRIPTEN_KEEPALIVE void tw_set_tail(int length)
 {
-    Act().ChangeTail(std::clamp<std::int32_t>(length, 0, MaxTail));
+    Act().ChangeTail(std::clamp<std::int32_t>(length, 0, MaxTailLength));
 }
 
 EMSCRIPTEN_KEEPALIVE int tw_tail()
@@ -264,21 +287,22 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_population_view(int width)
 
 // ---------------------------------------------------------------- rules
 
-// Why text is not a rule the core runs, "" when it is one: for the rule
-// field while it is typed.
-EMSCRIPTEN_KEEPALIVE const char* tw_rule_error(const char* text)
+// Why the first size bytes of the text buffer are not a rule the core runs,
+// "" when they are one: for the rule field while it is typed.
+EMSCRIPTEN_KEEPALIVE const char* tw_rule_error(std::size_t size)
 {
     LifeRule rule;
-    return Out(RuleError(text, rule));
+    return Out(RuleError(TextAt(size), rule));
 }
 
-// The board runs the rule text names from its next generation on, as an
-// action to undo. Returns 0 and changes nothing for a text that is no rule
-// the core runs; the reason is in tw_message.
-EMSCRIPTEN_KEEPALIVE int tw_set_rule(const char* text)
+// The board runs the rule the first size bytes of the text buffer name from
+// its next generation on, as an action to undo. Returns 0 and changes
+// nothing for a text that is no rule the core runs; the reason is in
+// tw_message.
+EMSCRIPTEN_KEEPALIVE int tw_set_rule(std::size_t size)
 {
     LifeRule rule;
-    std::string error = RuleError(text, rule);
+    std::string error = RuleError(TextAt(size), rule);
     if (!error.empty()) {
         Out(std::move(error));
         return 0;
@@ -307,8 +331,8 @@ EMSCRIPTEN_KEEPALIVE const char* tw_named_rules()
 
 // ---------------------------------------------------------------- patterns
 
-// A buffer for size bytes of text (plus a terminating zero) for
-// tw_open_pattern; null when size is beyond what a pattern may have.
+// The buffer for size bytes of text (plus a terminating zero) for the calls
+// below that take text; null when size is beyond what a pattern may have.
 EMSCRIPTEN_KEEPALIVE char* tw_text_buffer(std::size_t size)
 {
     if (size > MaxPatternText) {
@@ -324,15 +348,16 @@ EMSCRIPTEN_KEEPALIVE char* tw_text_buffer(std::size_t size)
 // 0 and changes nothing otherwise; the reason is in tw_message.
 EMSCRIPTEN_KEEPALIVE int tw_open_pattern(std::size_t size, int worldFiles)
 {
-    if (size >= TextIn.size()) {
+    const std::optional<std::string_view> text = TextAt(size);
+    if (!text) {
         Out("the pattern is too long");
         return 0;
     }
-    if (worldFiles == 0 && IsWorldFileText(std::string_view(TextIn.data(), size))) {
+    if (worldFiles == 0 && IsWorldFileText(*text)) {
         Out("it holds no pattern");
         return 0;
     }
-    const OpenResult opened = Act().OpenText(std::string_view(TextIn.data(), size), OpenTarget::Current);
+    const OpenResult opened = Act().OpenText(*text, OpenTarget::Current);
     if (opened.Kind != FileKind::PatternText && opened.Kind != FileKind::WorldValues) {
         Out(opened.Error);
         return 0;
@@ -344,6 +369,82 @@ EMSCRIPTEN_KEEPALIVE int tw_open_pattern(std::size_t size, int worldFiles)
 EMSCRIPTEN_KEEPALIVE const char* tw_copy_rle()
 {
     return Out(Act().CopyRle());
+}
+
+// ---------------------------------------------------------------- links
+
+// Reads the first size bytes of the text buffer as a link's query (what
+// follows "?" in its address). Returns what the page does itself: whether
+// the link asks for the board alone (embed), whether it asks to run, and the
+// generation to run to (0 for none).
+EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_read_link(std::size_t size)
+{
+    const std::optional<std::string_view> query = TextAt(size);
+    Link = ReadLinkQuery(query.value_or(std::string_view{}));
+    if (!query) {
+        Link.Problems.emplace_back("the link is too long");
+    }
+    LinkAsks = {Link.Embed ? 1 : 0, Link.Run ? 1 : 0, Link.Problems.empty() ? Link.Generation.value_or(0) : 0};
+    return LinkAsks.data();
+}
+
+// Puts the link read last on the board: its tail, then its pattern (with
+// rule= in place of the pattern's own rule, whatever that names) or a random
+// board (from seed=), then rule= on a random board. A link with a problem
+// gets a random board and none of its rule. Returns the message to show:
+// "" when all went well, otherwise the problems, in one sentence.
+EMSCRIPTEN_KEEPALIVE const char* tw_open_link()
+{
+    std::vector<std::string> problems = Link.Problems;
+    if (Link.Tail) {
+        Act().ChangeTail(*Link.Tail);
+    }
+    bool placed = false;
+    if (Link.Pattern && problems.empty()) {
+        const std::string_view pattern = *Link.Pattern;
+        std::string error = "it holds no pattern";
+        // A link carries a pattern, never a world file.
+        if (!IsWorldFileText(pattern)) {
+            const OpenResult opened = Act().OpenText(pattern, OpenTarget::Current, Link.Rule);
+            placed = opened.Kind == FileKind::PatternText;
+            error = opened.Error;
+        }
+        if (!placed) {
+            problems.push_back("rle= is not a pattern Tintwheel can open: " + std::string(WithoutFullStop(error)));
+        }
+    }
+    if (!placed) {
+        if (Link.Seed) {
+            SeedRandom(*Link.Seed);
+        }
+        Act().Reset(ResetKind::Random);
+        if (Link.Rule && problems.empty()) {
+            Act().ChangeRule(*Link.Rule);
+        }
+    }
+    if (problems.empty()) {
+        return Out({});
+    }
+    std::string message = "This link has a problem, so the board is random: ";
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        message.append(i == 0 ? "" : "; ").append(problems[i]);
+    }
+    return Out(message + ".");
+}
+
+// A run that ends by itself at generation target, as a link's gen= asks:
+// the page asks for its rounds as for any run; Stop ends it early. 0 when
+// the board is already there.
+EMSCRIPTEN_KEEPALIVE int tw_run_to(std::int32_t target)
+{
+    return Act().RunTo(target) ? 1 : 0;
+}
+
+// The first size bytes of the text buffer cleaned to stand in a message, at
+// most longest characters: a file's name, a pasted text.
+EMSCRIPTEN_KEEPALIVE const char* tw_shown_text(std::size_t size, int longest)
+{
+    return Out(ShownText(TextAt(size).value_or(std::string_view{}), static_cast<std::size_t>(std::max(longest, 1))));
 }
 
 // ---------------------------------------------------------------- undo
@@ -445,6 +546,12 @@ EMSCRIPTEN_KEEPALIVE int tw_max_pattern_text()
 {
     static_assert(MaxPatternText <= std::size_t{INT32_MAX});
     return static_cast<int>(MaxPatternText);
+}
+
+// The most bytes of text a rule may have, blanks around it aside.
+EMSCRIPTEN_KEEPALIVE int tw_max_rule_text()
+{
+    return static_cast<int>(MaxRuleTextLength);
 }
 
 // The latest generation a link's gen= may ask for, as tintwheel --generation.

@@ -17,32 +17,18 @@
   const $ = (id) => document.getElementById(id);
   const board = $("board");
   const context = board.getContext("2d");
-  // The longest name=value of a link: a whole 100 x 100 board in RLE,
-  // URL-encoded, is far shorter. Longer parts are left out, unread, and
-  // named in a message; the short ones (paused, embed, seed, ...) still count.
-  const MaxQueryPart = 1 << 16;
-  const longParts = [];
-  const params = new URLSearchParams(location.search.slice(1).split("&").filter((part) => {
-    if (part.length <= MaxQueryPart) {
-      return true;
-    }
-    const name = part.slice(0, part.indexOf("=") < 0 ? 20 : Math.min(20, part.indexOf("=")));
-    longParts.push(name);
-    return false;
-  }).join("&"));
-  const embed = params.has("embed");
 
   let core = null;
   let api = null;
-  // The core's: the most bytes of a pattern's text, the latest gen= and a
-  // cell's square on the canvas.
+  // The core's: the most bytes of a pattern's and of a rule's text, the
+  // latest gen= and a cell's square on the canvas.
   let limits = null;
   let shownRunning = false;
   let dirty = true;
   let delay = 0;               // ms after each generation
   let owed = 0;                // generations due at the slow speeds
   let lastFrame = 0;
-  let target = -1;             // a link's gen=: run there before showing
+  let target = -1;             // a link's gen=, while the board runs there
   let liveMarks = false;
   let rateCount = 0;
   let rateSince = 0;
@@ -79,12 +65,18 @@
       generation: c("tw_generation", "number", []),
       population: c("tw_population", "number", []),
       populationView: c("tw_population_view", "number", ["number"]),
-      setRule: c("tw_set_rule", "number", ["string"]),
-      ruleError: c("tw_rule_error", "string", ["string"]),
+      // Texts go in through the core's text buffer (toCore), with their
+      // length: cwrap's strings are copied onto the module's stack.
+      setRule: c("tw_set_rule", "number", ["number"]),
+      ruleError: c("tw_rule_error", "string", ["number"]),
       rule: c("tw_rule", "string", []),
       namedRules: c("tw_named_rules", "string", []),
       textBuffer: c("tw_text_buffer", "number", ["number"]),
       openPattern: c("tw_open_pattern", "number", ["number", "number"]),
+      readLink: c("tw_read_link", "number", ["number"]),
+      openLink: c("tw_open_link", "string", []),
+      runTo: c("tw_run_to", "number", ["number"]),
+      shownText: c("tw_shown_text", "string", ["number", "number"]),
       message: c("tw_message", "string", []),
       copyRle: c("tw_copy_rle", "string", []),
       setLiveMarks: c("tw_set_live_marks", null, ["number"]),
@@ -96,21 +88,56 @@
       canUndo: c("tw_can_undo", "number", []),
       canRedo: c("tw_can_redo", "number", []),
       maxPatternText: c("tw_max_pattern_text", "number", []),
+      maxRuleText: c("tw_max_rule_text", "number", []),
       maxGeneration: c("tw_max_generation", "number", []),
       cellSize: c("tw_cell_size", "number", []),
     };
   }
 
-  // Reads text as a pattern and places it on a dead board (or, where
-  // worldFiles, as a desktop world file): "" when done, otherwise why not.
-  function readPattern(text, worldFiles = true) {
+  // Puts text into the core's text buffer: its length in bytes, or -1 when
+  // it has more than most bytes, and then the core is not called at all.
+  function toCore(text, most) {
     const bytes = new TextEncoder().encode(text);
-    const buffer = bytes.length > limits.patternBytes ? 0 : api.textBuffer(bytes.length);
+    const buffer = bytes.length > most ? 0 : api.textBuffer(bytes.length);
     if (buffer === 0) {
-      return "it is too long to be a pattern for a 100 x 100 board";
+      return -1;
     }
     core.HEAPU8.set(bytes, buffer);
-    if (!api.openPattern(bytes.length, worldFiles ? 1 : 0)) {
+    return bytes.length;
+  }
+
+  // Text from outside (a file's name, a rule) cleaned by the core to stand
+  // in a message: one line, no control characters, cut with an ellipsis.
+  function shown(text, longest = 60) {
+    const size = toCore(text, limits.patternBytes);
+    return size < 0 ? "…" : api.shownText(size, longest);
+  }
+
+  // A message ends with one full stop, whatever the reason it quotes ends with.
+  function sentence(text) {
+    return text.replace(/[.\s]+$/, "") + ".";
+  }
+
+  // Why text is not a rule the core runs, "" when it is one; a text longer
+  // than any rule is refused here, before the core sees it.
+  function ruleError(text) {
+    const size = toCore(text, limits.ruleBytes);
+    if (size < 0) {
+      return "The text is longer than any rule (at most " + limits.ruleBytes + " characters).";
+    }
+    return api.ruleError(size);
+  }
+
+  // Reads text as a pattern and places it on a dead board (or, where
+  // worldFiles, as a desktop world file): "" when done, otherwise why not.
+  // It ends a link's run to its generation: the new board is not run on.
+  function readPattern(text, worldFiles = true) {
+    stopLinkRun(false);
+    const size = toCore(text, limits.patternBytes);
+    if (size < 0) {
+      return "it is too long to be a pattern for a 100 x 100 board";
+    }
+    if (!api.openPattern(size, worldFiles ? 1 : 0)) {
       return api.message();
     }
     dirty = true;
@@ -119,8 +146,13 @@
 
   // readPattern for the user's own pattern: the reason is shown.
   function openPattern(text, source) {
+    if (text.trim() === "") {
+      stopLinkRun(false);
+      showMessage(source + " has no pattern.");
+      return false;
+    }
     const error = readPattern(text);
-    showMessage(error === "" ? "" : source + " is not a pattern Tintwheel can open: " + error);
+    showMessage(error === "" ? "" : sentence(source + " is not a pattern Tintwheel can open: " + error));
     return error === "";
   }
 
@@ -207,6 +239,10 @@
   }
 
   function setRunning(on) {
+    // Run, Stop and their keys stop a link's run to its generation.
+    if (stopLinkRun(true)) {
+      return;
+    }
     if (on) {
       if (!isRunning()) {
         rateCount = 0;
@@ -246,18 +282,18 @@
 
   function frame(now) {
     if (target >= 0) {
-      // A link's gen=: computed over as many frames as it takes, shown when done.
-      const left = target - api.generation();
-      if (left > 0 && isRunning()) {
-        api.runRound(left);
-        showMessage("Running to generation " + target + " …");
-      } else {
-        const reached = left <= 0;
+      // A link's gen=: the session's run to that generation, a round a
+      // frame, each shown, until it gets there or something stops it.
+      api.runRound(0x7FFFFFFF);
+      dirty = true;
+      if (!isRunning()) {
+        const reached = api.generation() === target;
         target = -1;
-        api.runEnds();
-        showMessage(pendingMessage);
-        dirty = true;
-        setRunning(reached && startRunning);
+        showMessage(reached ? "" : "Stopped at generation " + api.generation() + ", before the link's " +
+                    "generation " + linkTarget + ".");
+        if (reached && linkRuns) {
+          setRunning(true);
+        }
       }
     } else if (isRunning()) {
       const steps = stepped(() => {
@@ -284,7 +320,7 @@
     }
     showRunning();
     lastFrame = now;
-    if (dirty && target < 0) {
+    if (dirty) {
       paint();
     }
     requestAnimationFrame(frame);
@@ -305,6 +341,7 @@
     undo() { restore(api.undo); },
     redo() { restore(api.redo); },
     reset(kind) {
+      stopLinkRun(false);
       api.reset(kind);
       dirty = true;
     },
@@ -324,8 +361,11 @@
       dirty = true;
     },
     rule(text) {
-      const done = api.setRule(text) === 1;
-      showMessage(done ? "" : text + " is not a rule Tintwheel can run: " + api.message());
+      stopLinkRun(false);
+      const error = ruleError(text);
+      const size = error === "" ? toCore(text, limits.ruleBytes) : -1;
+      const done = size >= 0 && api.setRule(size) === 1;
+      showMessage(done ? "" : sentence(error === "" ? api.message() : error));
       dirty = true;
       return done;
     },
@@ -374,7 +414,8 @@
     query.set("rle", api.copyRle());
     query.set("tail", String(api.tail()));
     query.set("rule", api.rule().split("\n")[1]);
-    return location.origin + location.pathname + "?" + query.toString();
+    // A link starts stopped unless it says run.
+    return location.origin + location.pathname + "?" + query.toString() + (isRunning() ? "&run" : "");
   }
 
   // ---------------------------------------------------------------- input
@@ -423,12 +464,12 @@
     const ruleText = $("rule-text");
     ruleText.addEventListener("input", () => {
       const text = ruleText.value.trim();
-      const error = text === "" ? "" : api.ruleError(text);
+      const error = text === "" ? "" : ruleError(text);
       $("rule-note").textContent = text === "" ? "" : error === "" ? "Enter to run it" : error;
       ruleText.setAttribute("aria-invalid", error === "" ? "false" : "true");
     });
     ruleText.addEventListener("keydown", (event) => {
-      if (event.key === "Enter" && ruleText.value.trim() !== "" && api.ruleError(ruleText.value.trim()) === "") {
+      if (event.key === "Enter" && ruleText.value.trim() !== "" && ruleError(ruleText.value.trim()) === "") {
         commands.rule(ruleText.value.trim());
         ruleText.value = "";
         $("rule-note").textContent = "";
@@ -445,6 +486,7 @@
       // The middle button would start the browser's scrolling.
       event.preventDefault();
       const { x, y } = cellAt(event);
+      stopLinkRun(false);
       if (event.button === 0) {
         api.toggle(x, y);
       } else if (event.button === 1 || event.button === 2) {
@@ -594,108 +636,79 @@
   }
 
   function openFile(file) {
+    const name = shown(file.name);
     if (file.size > limits.patternBytes) {
-      showMessage(file.name + " is too long to be a pattern for a 100 x 100 board.");
+      showMessage(name + " is too long to be a pattern for a 100 x 100 board.");
       return;
     }
-    file.text().then((text) => openPattern(text, file.name), () => showMessage(file.name + " cannot be read."));
+    file.text().then((text) => openPattern(text, name), () => showMessage(name + " cannot be read."));
   }
 
   // ---------------------------------------------------------------- links
 
-  let pendingMessage = "";
-  let startRunning = true;
+  let linkRuns = false;        // the link says run
+  let linkTarget = 0;          // its gen=
 
-  // Applies a link's query: the tail first (as tintwheel --tail), then the
-  // rule, then the board (rle=, or a random one from seed=), then gen=. A bad
-  // part is named in a message and the board is random.
+  // Ends a link's run to its generation, if one is on; where said, the
+  // message tells where it stopped (Stop, Space, Escape), otherwise the
+  // action that ended it speaks for itself. Whether one was on.
+  function stopLinkRun(said) {
+    if (target < 0) {
+      return false;
+    }
+    target = -1;
+    api.runEnds();
+    showMessage(said ? "Stopped at generation " + api.generation() + ", before the link's generation " +
+                linkTarget + "." : "");
+    showRunning();
+    dirty = true;
+    return true;
+  }
+
+  // Applies a link's query, read by the core: the tail first (as tintwheel
+  // --tail), then the board (rle= with rule= in place of its own rule, or a
+  // random one from seed= and rule=), then gen=, run there as a run the
+  // user sees and can stop. A bad part is named in a message and the board
+  // is random. The page starts stopped unless the link says run.
   function applyQuery() {
-    const problems = [];
-    if (longParts.length > 0) {
-      problems.push(longParts.join(", ") + " is too long (" + location.search.length + " characters)");
+    // A size beyond the buffer is a link too long to read.
+    const size = toCore(location.search, limits.patternBytes);
+    const asks = api.readLink(size < 0 ? limits.patternBytes + 1 : size);
+    const [embedded, runs, generation] = new Int32Array(core.HEAPU8.buffer, asks, 3);
+    if (embedded === 1) {
+      document.body.classList.add("embed");
+      $("play").hidden = false;
     }
-    startRunning = !params.has("paused");
-
-    const whole = (name, low, high) => {
-      const text = params.get(name);
-      if (!/^\d{1,20}$/.test(text) || BigInt(text) < BigInt(low) || BigInt(text) > BigInt(high)) {
-        problems.push(name + "= takes a whole number from " + low + " to " + high);
-        return null;
-      }
-      return BigInt(text);
-    };
-
-    if (params.has("tail")) {
-      const tail = whole("tail", 0, 100);
-      if (tail !== null) {
-        api.setTail(Number(tail));
-      }
-    }
+    linkRuns = runs === 1;
+    const message = api.openLink();
     $("tail").value = String(api.tail());
-
-    // The rule is checked here and set after the board, as tintwheel --rule
-    // runs in place of the rule a pattern names.
-    let rule = null;
-    if (params.has("rule")) {
-      rule = params.get("rule").slice(0, 200);
-      const error = api.ruleError(rule);
-      if (error !== "") {
-        problems.push("rule=: " + error);
-        rule = null;
-      }
-    }
-
-    let seed = null;
-    if (params.has("seed")) {
-      seed = whole("seed", 0, "18446744073709551615");
-    }
-    let generation = 0;
-    if (params.has("gen")) {
-      const value = whole("gen", 0, limits.generation);
-      generation = value === null ? 0 : Number(value);
-    }
-
-    let placed = false;
-    if (params.has("rle") && problems.length === 0) {
-      // A link carries a pattern, never a world file.
-      const error = readPattern(params.get("rle"), false);
-      placed = error === "";
-      if (!placed) {
-        problems.push("rle= is not a pattern Tintwheel can open: " + error);
-      }
-    }
-    if (!placed) {
-      if (seed !== null) {
-        api.seed(Number(seed >> 32n), Number(seed & 0xFFFFFFFFn));
-      }
-      api.reset(1);
-    }
-    if (rule !== null && problems.length === 0) {
-      api.setRule(rule);
-    }
     dirty = true;
     api.forgetHistory();
-
-    pendingMessage = problems.length === 0 ? "" : "This link has a problem, so the board is random: " + problems.join("; ") + ".";
-    showMessage(pendingMessage);
-    if (problems.length === 0 && generation > 0) {
+    showMessage(message);
+    if (message === "" && generation > 0 && api.runTo(generation) === 1) {
       target = generation;
-      api.runStarts();
+      linkTarget = generation;
+      showMessage("Running to generation " + generation + "; Stop, Space or Escape stops it there.");
+      showRunning();
     } else {
-      setRunning(startRunning);
+      setRunning(linkRuns);
     }
   }
+
+  // Escape also stops a link's run; otherwise it is the key table's.
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "Escape" && target >= 0) {
+      stopLinkRun(true);
+    }
+  }, true);
 
   // ---------------------------------------------------------------- start
 
-  if (embed) {
-    document.body.classList.add("embed");
-    $("play").hidden = false;
-  }
   TintwheelCore().then((module) => {
     core = module;
     api = bind(module);
-    limits = { patternBytes: api.maxPatternText(), generation: api.maxGeneration(), cellPixels: api.cellSize() };
+    limits = { patternBytes: api.maxPatternText(), ruleBytes: api.maxRuleText(), generation: api.maxGeneration(),
+               cellPixels: api.cellSize() };
     api.start();
     fitBoard();
     wireInput();

@@ -200,10 +200,38 @@ class LoadingTest(PageTest):
         self.assertEqual(self.js("[board.width, board.height, getComputedStyle(board).imageRendering]"),
                          [500, 500, "pixelated"])
 
-    def test_runs_by_itself_unless_paused(self):
-        self.open("seed=5")
-        self.wait_for("tintwheel.api.generation() > 10")
-        self.assertTrue(self.js("tintwheel.running"))
+    def test_starts_stopped_unless_the_link_says_run(self):
+        # query, whether the board runs, the generation it stands at (or at least, when it runs)
+        cases = [
+            ("", False, 0),
+            ("seed=5", False, 0),
+            ("seed=5&paused", False, 0),
+            ("seed=5&gen=30", False, 30),
+            ("seed=5&run", True, 10),
+            ("seed=5&gen=30&run", True, 40),
+            ("seed=5&run&paused", False, 0),
+        ]
+        for query, runs, generation in cases:
+            with self.subTest(query):
+                self.open(query)
+                if runs:
+                    self.wait_for(f"tintwheel.api.generation() > {generation}")
+                else:
+                    driver.execute_async_script("setTimeout(arguments[0], 300)")
+                    self.assertEqual(self.js("tintwheel.api.generation()"), generation)
+                self.assertEqual(self.js("tintwheel.running"), runs)
+                self.assertEqual(self.message(), "")
+
+    def test_the_link_button_says_run_only_while_running(self):
+        for running in (False, True):
+            with self.subTest(running=running):
+                self.open("seed=5" + ("&run" if running else ""))
+                driver.find_element(By.ID, "link").click()
+                link = driver.find_element(By.ID, "link-text").get_attribute("value")
+                self.assertEqual("run" in urllib.parse.parse_qs(urllib.parse.urlsplit(link).query,
+                                                                keep_blank_values=True), running)
+                self.open(urllib.parse.urlsplit(link).query)
+                self.assertEqual(self.js("tintwheel.running"), running)
 
 
 class ControlsTest(PageTest):
@@ -616,6 +644,204 @@ class HostileLinksTest(PageTest):
         self.assertIn("Generations", self.message())
         self.assertEqual(self.shown_rule(), "Life (B3/S23)")
         self.assertGreater(self.js("tintwheel.api.population()"), 4000)
+
+
+class LinkRunsTest(PageTest):
+    """A link's gen= is a run the user sees and can stop, and nothing done meanwhile is run on."""
+
+    FAR = "seed=1&gen=10000000"
+
+    def open_running(self, query):
+        """Loads the page with a link whose run to its generation is under way."""
+        driver.get_log("browser")
+        driver.get(base_url + "?" + query)
+        self.wait_for("window.tintwheel !== undefined && tintwheel.busy && tintwheel.api.generation() > 20")
+
+    def shown_generation(self):
+        return int(driver.find_element(By.ID, "generation").get_attribute("value").strip())
+
+    def test_a_long_run_shows_its_progress_and_stops_where_asked(self):
+        def stop_button():
+            driver.find_element(By.ID, "stop").click()
+
+        def key(which):
+            return lambda: (self.focus_page(), self.press(which))
+
+        for name, stop in (("Stop", stop_button), ("Space", key(" ")), ("Escape", key(Keys.ESCAPE))):
+            with self.subTest(name):
+                self.open_running(self.FAR)
+                self.assertIn("10000000", self.message())
+                # The counter moves while it runs.
+                first = self.shown_generation()
+                self.wait_for(f"Number(document.getElementById('generation').value) > {first}")
+                self.assertTrue(self.js("tintwheel.busy"))
+                stop()
+                self.wait_for("!tintwheel.busy")
+                self.assertFalse(self.js("tintwheel.running"))
+                stopped = self.js("tintwheel.api.generation()")
+                self.assertLess(stopped, 10000000)
+                driver.execute_async_script("setTimeout(arguments[0], 300)")
+                self.assertEqual(self.js("tintwheel.api.generation()"), stopped)
+                self.assertEqual(self.shown_generation(), stopped)
+                self.assertIn(f"Stopped at generation {stopped}", self.message())
+                self.assertTrue(self.message().endswith(".") and not self.message().endswith(".."))
+                # The board is the desktop's at that generation.
+                self.assertSamePicture(self.canvas_rgb(), desktop_picture(["--seed", "1"], stopped, 50), name)
+                self.assertEqual(self.console_errors(), [])
+
+    def test_an_open_during_the_run_is_not_run_on(self):
+        glider = glider_rle()
+        opens = [
+            ("paste", lambda: self.paste(glider)),
+            ("drop", lambda: driver.execute_script("""
+                const data = new DataTransfer();
+                data.setData('text/plain', arguments[0]);
+                document.getElementById('board').dispatchEvent(
+                    new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));""", glider)),
+        ]
+        for name, action in opens:
+            with self.subTest(name):
+                self.open_running(self.FAR)
+                action()
+                self.wait_for("!tintwheel.busy")
+                driver.execute_async_script("setTimeout(arguments[0], 300)")
+                self.assertFalse(self.js("tintwheel.running"))
+                self.assertEqual(self.js("[tintwheel.api.generation(), tintwheel.api.population()]"), [0, 5])
+                self.assertEqual(self.message(), "")
+
+    def paste(self, text):
+        driver.execute_script("""
+            const data = new DataTransfer();
+            data.setData('text/plain', arguments[0]);
+            document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));""",
+                              text)
+
+    def test_a_generation_beyond_the_limit_names_the_limit(self):
+        self.open("seed=1&gen=10000001")
+        self.assertIn("gen= takes a whole number from 0 to 10000000", self.message())
+        self.assertEqual(self.js("tintwheel.api.generation()"), 0)
+
+    def test_the_links_rule_replaces_the_patterns_whatever_it_names(self):
+        glider = "x = 3, y = 3, rule = {}\nbo$2bo$3o!"
+        for named in ("23/3/8", "B2/S34H", "B3/S23"):
+            with self.subTest(named):
+                pattern = urllib.parse.quote(glider.format(named))
+                self.open(f"rule=HighLife&rle={pattern}")
+                self.assertEqual(self.message(), "")
+                self.assertEqual(self.shown_rule(), "HighLife (B36/S23)")
+                self.assertEqual(self.js("tintwheel.api.population()"), 5)
+        # Without rule=, the pattern's own rule is named.
+        self.open("rle=" + urllib.parse.quote(glider.format("23/3/8")))
+        self.assertIn("23/3/8", self.message())
+
+
+class HostileTextsTest(PageTest):
+    """Texts of any length and content reach the core through its heap, within the desktop's bounds."""
+
+    def paste(self, text):
+        LinkRunsTest.paste(self, text)
+
+    def type_rule(self, text):
+        field = driver.find_element(By.ID, "rule-text")
+        driver.execute_script("arguments[0].value = arguments[1];"
+                              "arguments[0].dispatchEvent(new Event('input'))", field, text)
+        return driver.find_element(By.ID, "rule-note").text
+
+    def assertWorksOn(self):
+        """The page still steps, takes rules and shows what it does."""
+        self.assertEqual(self.console_errors(), [])
+        generation = self.js("tintwheel.api.generation()")
+        driver.find_element(By.ID, "step").click()
+        self.assertEqual(self.js("tintwheel.api.generation()"), generation + 1)
+        self.assertTrue(self.js("tintwheel.commands.rule('HighLife')"))
+        self.frames()
+        self.assertEqual(self.shown_rule(), "HighLife (B36/S23)")
+        self.assertEqual(self.console_errors(), [])
+
+    def test_a_long_text_in_the_rule_field_is_refused(self):
+        # A pattern pasted into the rule field by mistake, long enough to overrun the module's stack.
+        for length in (300, 1_300_000, 5_000_000):
+            with self.subTest(length):
+                self.open("seed=2")
+                long_text = "B3/S23" + "1" * length
+                self.assertIn("longer than any rule", self.type_rule(long_text))
+                driver.find_element(By.ID, "rule-text").send_keys(Keys.ENTER)
+                self.assertFalse(driver.execute_script("return tintwheel.commands.rule(arguments[0])", long_text))
+                self.assertIn("at most 256 characters", self.message())
+                self.assertEqual(self.shown_rule(), "Life (B3/S23)")
+                self.assertWorksOn()
+
+    def test_a_nul_in_a_rule_is_refused(self):
+        self.open("rule=B3%00/S23&seed=2")
+        self.assertIn("\\x00 is no part of a rule", self.message())
+        self.assertEqual(self.shown_rule(), "Life (B3/S23)")
+        self.open("seed=2")
+        self.assertIn("\\x00 is no part of a rule", self.type_rule("B3\0/S23"))
+        self.assertFalse(driver.execute_script("return tintwheel.commands.rule('B3\\0/S23')"))
+        self.assertIn("\\x00", self.message())
+        self.assertEqual(self.shown_rule(), "Life (B3/S23)")
+        self.assertWorksOn()
+
+    def test_the_whole_rule_of_a_link_is_read(self):
+        # name, rule= as written in the link, what the message says
+        cases = [
+            ("junk after 200 characters", "B3/S" + "%20" * 196 + "x", "Rule \"B3/S"),
+            ("over the bound", "B3/S23" + "1" * 300, "at most 256 characters"),
+            ("escapes", "%1B%5D0%3Btitle%07%1B%5B2JB3/S23", "\\x1B]0;title\\x07"),
+        ]
+        for name, rule, said in cases:
+            with self.subTest(name):
+                self.open(f"rule={rule}&seed=2")
+                self.assertIn(said, self.message())
+                self.assertEqual(self.shown_rule(), "Life (B3/S23)")
+                self.assertNotIn("\x1b", self.message())
+
+    def test_long_and_empty_pastes_say_why(self):
+        # what is pasted, what the message says
+        cases = [
+            ("", "The clipboard has no pattern."),
+            ("  \n\t ", "The clipboard has no pattern."),
+            ("o" * 5_000_000, "too long"),
+        ]
+        for text, said in cases:
+            with self.subTest(len(text)):
+                self.open("seed=2")
+                population = self.js("tintwheel.api.population()")
+                self.paste(text)
+                self.assertIn(said, self.message())
+                self.assertEqual(self.js("tintwheel.api.population()"), population)
+                self.assertWorksOn()
+
+    def test_messages_end_with_one_full_stop_and_quote_cleanly(self):
+        def drop_file(name, text):
+            driver.execute_script("""
+                const data = new DataTransfer();
+                data.items.add(new File([arguments[1]], arguments[0]));
+                document.getElementById('board').dispatchEvent(
+                    new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));""", name, text)
+            self.wait_for("!document.getElementById('message').hidden")
+
+        # what is done, what the message must say
+        cases = [
+            ("a refused rule", lambda: driver.execute_script("tintwheel.commands.rule('B2/S34H')"), "B2/S34H"),
+            ("a pasted junk", lambda: self.paste("hello there."), "The clipboard"),
+            ("a pattern too large", lambda: self.paste("x = 200, y = 1\n200o!"), "too large"),
+            ("a file with a name of escapes", lambda: drop_file("\x1b[2J\nname.rle", "x = 0.\n"), "\\x1B[2J\\nname.rle"),
+        ]
+        for name, action, said in cases:
+            with self.subTest(name):
+                self.open("seed=2")
+                action()
+                message = self.message()
+                self.assertIn(said, message)
+                self.assertTrue(message.endswith("."), message)
+                self.assertFalse(message.endswith(".."), message)
+                self.assertNotIn("\n", message)
+                self.assertNotIn("\x1b", message)
+        for query in ("rule=B2%2FS%2FC3&seed=1", "rle=hello&seed=1", "gen=-1&tail=500"):
+            with self.subTest(query):
+                self.open(query)
+                self.assertTrue(self.message().endswith(".") and not self.message().endswith(".."), self.message())
 
 
 class RulesTest(PageTest):

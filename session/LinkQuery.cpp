@@ -1,0 +1,136 @@
+#include "LinkQuery.h"
+
+#include "Limits.h"
+#include "ShownText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+namespace {
+
+// The longest name quoted in a problem.
+constexpr std::size_t ShownName = 20;
+
+int HexValue(char c) noexcept
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// As a browser decodes a form's value: "+" is a space, %XX the byte XX, a
+// "%" without two hex digits after it stays as it is.
+std::string Decoded(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A whole number from low to high, written in at most 20 digits; nothing
+// for anything else.
+std::optional<std::uint64_t> Whole(std::string_view text, std::uint64_t low, std::uint64_t high)
+{
+    if (text.empty() || text.size() > 20 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string_view WithoutFullStop(std::string_view text)
+{
+    while (!text.empty() && text.back() == '.') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+} // namespace
+
+LinkQuery ReadLinkQuery(std::string_view query)
+{
+    LinkQuery link;
+    if (!query.empty() && query.front() == '?') {
+        query.remove_prefix(1);
+    }
+    // The first value of each name, as URLSearchParams.get gives it.
+    std::map<std::string, std::string, std::less<>> values;
+    std::vector<std::string> tooLong;
+    for (std::size_t start = 0; start <= query.size();) {
+        const std::size_t amp = std::min(query.find('&', start), query.size());
+        const std::string_view part = query.substr(start, amp - start);
+        start = amp + 1;
+        const std::size_t equals = part.find('=');
+        const std::string_view rawName = part.substr(0, equals);
+        if (part.size() > MaxLinkPart) {
+            tooLong.push_back(ShownText(Decoded(rawName.substr(0, std::min(rawName.size(), ShownName * 3))), ShownName) +
+                              " is too long (" + std::to_string(part.size()) + " characters, at most " +
+                              std::to_string(MaxLinkPart) + ")");
+        } else if (!part.empty()) {
+            std::string value = equals == std::string_view::npos ? std::string() : Decoded(part.substr(equals + 1));
+            values.try_emplace(Decoded(rawName), std::move(value));
+        }
+    }
+    link.Problems = std::move(tooLong);
+
+    const auto has = [&](std::string_view name) { return values.find(name) != values.end(); };
+    const auto whole = [&](std::string_view name, std::uint64_t low, std::uint64_t high) -> std::optional<std::uint64_t> {
+        const auto found = values.find(name);
+        if (found == values.end()) {
+            return std::nullopt;
+        }
+        const std::optional<std::uint64_t> value = Whole(found->second, low, high);
+        if (!value) {
+            link.Problems.push_back(std::string(name) + "= takes a whole number from " + std::to_string(low) + " to " +
+                                    std::to_string(high));
+        }
+        return value;
+    };
+
+    if (const auto tail = whole("tail", 0, MaxTailLength)) {
+        link.Tail = static_cast<std::int32_t>(*tail);
+    }
+    if (const auto found = values.find("rule"); found != values.end()) {
+        LifeRule rule;
+        std::string error;
+        if (ParseRule(found->second, rule, error)) {
+            link.Rule = rule;
+        } else {
+            link.Problems.push_back("rule=: " + std::string(WithoutFullStop(error)));
+        }
+    }
+    link.Seed = whole("seed", 0, UINT64_MAX);
+    if (const auto generation = whole("gen", 0, static_cast<std::uint64_t>(MaxGeneration))) {
+        link.Generation = static_cast<std::int32_t>(*generation);
+    }
+    if (const auto found = values.find("rle"); found != values.end()) {
+        link.Pattern = std::move(found->second);
+    }
+    link.Run = has("run") && !has("paused");
+    link.Embed = has("embed");
+    return link;
+}

@@ -1,0 +1,92 @@
+// The page's link reader: what a query asks for, and what it refuses.
+#include "LinkQuery.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+TEST(LinkQueryTest, ReadsWhatALinkAsksFor)
+{
+    const LinkQuery link = ReadLinkQuery("?tail=30&gen=120&seed=18446744073709551615&rule=23%2F36&rle=x+%3D+1%2C+y%3D1%0Ao!&run");
+    EXPECT_TRUE(link.Problems.empty());
+    EXPECT_EQ(link.Tail, 30);
+    EXPECT_EQ(link.Generation, 120);
+    EXPECT_EQ(link.Seed, 18446744073709551615ULL);
+    LifeRule highLife;
+    std::string error;
+    ASSERT_TRUE(ParseRule("B36/S23", highLife, error));
+    EXPECT_EQ(link.Rule, highLife);
+    EXPECT_EQ(link.Pattern, "x = 1, y=1\no!");
+    EXPECT_TRUE(link.Run);
+    EXPECT_FALSE(link.Embed);
+}
+
+TEST(LinkQueryTest, StartsStoppedUnlessItSaysRun)
+{
+    struct Case {
+        const char* query;
+        bool run;
+        bool embed;
+    };
+    const Case cases[] = {
+        {"", false, false},          {"seed=3", false, false},   {"run", true, false},
+        {"run=&seed=1", true, false}, {"paused", false, false},  {"run&paused", false, false},
+        {"embed&run", true, true},   {"embed", false, true},     {"running&embedded", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const LinkQuery link = ReadLinkQuery(c.query);
+        EXPECT_EQ(link.Run, c.run);
+        EXPECT_EQ(link.Embed, c.embed);
+        EXPECT_TRUE(link.Problems.empty());
+    }
+}
+
+TEST(LinkQueryTest, RefusesWhatIsOutOfBoundsAndSaysSo)
+{
+    struct Case {
+        std::string query;
+        const char* problem; // in the one problem found
+    };
+    const Case cases[] = {
+        {"tail=101", "tail= takes a whole number from 0 to 100"},
+        {"tail=-1", "tail= takes a whole number from 0 to 100"},
+        {"gen=10000001", "gen= takes a whole number from 0 to 10000000"},
+        {"gen=99999999999999999999999", "gen= takes a whole number from 0 to 10000000"},
+        {"gen=1e3", "gen= takes a whole number from 0 to 10000000"},
+        {"gen", "gen= takes a whole number"},
+        {"seed=18446744073709551616", "seed= takes a whole number from 0 to 18446744073709551615"},
+        {"seed=%EF%BC%91", "seed= takes a whole number"},
+        // The whole rule is read: a NUL, a line break, a text too long are the parser's to refuse.
+        {"rule=B3%00/S23", "\\x00 is no part of a rule"},
+        {"rule=B3%0AS23", "\\n is no part of a rule"},
+        {"rule=B3/S23" + std::string(300, ' ') + "x", "at most 256 characters"},
+        {"rule=%1B%5B2J", "\\x1B"},
+        {"rle=" + std::string(70'000, 'o'), "rle is too long (70004 characters, at most 65536)"},
+        {"%1B%5B2J" + std::string(70'000, 'x'), "\\x1B[2J"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query.substr(0, 60));
+        const LinkQuery link = ReadLinkQuery(c.query + "&seed=5");
+        ASSERT_EQ(link.Problems.size(), 1U);
+        const std::string& problem = link.Problems[0];
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_LT(problem.size(), 300U);
+        EXPECT_EQ(problem.find_first_of("\n\r\x1b"s + '\0'), std::string::npos) << problem;
+        EXPECT_NE(problem.back(), '.');
+        EXPECT_FALSE(link.Rule);
+        EXPECT_FALSE(link.Pattern);
+    }
+}
+
+TEST(LinkQueryTest, TheFirstOfANameCountsAndJunkIsLeftAside)
+{
+    const LinkQuery link = ReadLinkQuery("%FF%FE=%00&rle=%E2%28%A1&&&=&tail=7&tail=500&%zz=1&gen=%3");
+    ASSERT_EQ(link.Problems.size(), 1U);
+    EXPECT_EQ(link.Problems[0], "gen= takes a whole number from 0 to 10000000");
+    EXPECT_EQ(link.Tail, 7);
+    EXPECT_EQ(link.Pattern, "\xE2(\xA1");
+    EXPECT_FALSE(link.Generation);
+}
