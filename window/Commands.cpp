@@ -163,6 +163,10 @@ void TForm1::CreateCommands()
 
     auto* typing = new TypingKeepsKeys(this);
     EditIterations->installEventFilter(typing);
+    // The chooser keeps the focus itself and hands the shortcut check to its
+    // text straight, past the text's filters: Return there would run the
+    // board as well as choose.
+    ComboBoxCreature->installEventFilter(typing);
     ComboBoxCreature->lineEdit()->installEventFilter(typing);
 }
 

@@ -11,8 +11,10 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QWindow>
@@ -185,8 +187,14 @@ TForm1::TForm1(QWidget* parent)
     connect(ComboBoxCreature, &QComboBox::currentTextChanged, this, &TForm1::ComboBoxCreatureChange);
     // A creature picked from the list hands the keyboard back to the form,
     // once the list has closed and given the focus to the chooser.
-    connect(ComboBoxCreature, &QComboBox::activated, this,
-            [this] { QMetaObject::invokeMethod(this, [this] { HandBackKeys(); }, Qt::QueuedConnection); });
+    // An arrow key also says activated, but only moves through the list: the
+    // next key (Return) is still the chooser's.
+    connect(ComboBoxCreature, &QComboBox::activated, this, [this] {
+        if (!choosingByKeys) {
+            QMetaObject::invokeMethod(this, [this] { HandBackKeys(); }, Qt::QueuedConnection);
+        }
+    });
+    ComboBoxCreature->installEventFilter(this);
     connect(ButtonOpenBeginning, &QPushButton::clicked, this, &TForm1::ButtonOpenBeginningClick);
     connect(ButtonSaveBeginning, &QPushButton::clicked, this, &TForm1::ButtonSaveBeginningClick);
     connect(ButtonOpenCurrentWorld, &QPushButton::clicked, this, &TForm1::ButtonOpenCurrentWorldClick);
@@ -226,6 +234,21 @@ void TForm1::showEvent(QShowEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ComboBoxCreature && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+            key == Qt::Key_Home || key == Qt::Key_End) {
+            const QScopedValueRollback arrow(choosingByKeys, true);
+            return static_cast<QObject*>(ComboBoxCreature)->event(event);
+        }
+        // Return takes the creature shown, as a pick from the list does, and
+        // gives the keys back.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QObject*>(ComboBoxCreature)->event(event);
+            QMetaObject::invokeMethod(this, [this] { HandBackKeys(); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
     // The board is redrawn from the current world whenever the window itself is
     // exposed, not when a control repaints over the form's background.
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {

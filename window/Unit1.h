@@ -207,6 +207,9 @@ private:
     bool shown = false;
     bool closeRequested = false;
     bool pumpingAfterStamp = false;
+    // An arrow key in the chooser is on its way: the creature it chooses
+    // leaves the keys where they are.
+    bool choosingByKeys = false;
     std::filesystem::path startFile;
     std::optional<LifeRule> startRule;
     std::vector<QAction*> commands;

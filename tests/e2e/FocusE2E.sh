@@ -43,6 +43,23 @@ expect_soon "lit pixels after D, after the pick" 0 board_not_black
 wait_for_input_handled
 expect_equal "$(chooser_hash)" "$picked" "chooser after D (no letter typed into it)"
 
+step "Down and Return in the chooser's text choose the next creature and do nothing else"
+press d
+expect_soon "lit pixels after D" 0 board_not_black
+counter=$(counter_hash)
+click_at 570 183
+press Down
+press Return
+wait_for_input_handled
+expect_differ "$(chooser_hash)" "$picked" "chooser after Down and Return"
+expect_steady "the counter after Down and Return in the chooser (no run)" counter_hash
+expect_equal "$(counter_hash)" "$counter" "the counter after Down and Return in the chooser"
+# Return chose; the keys are the board's again.
+randomise
+press d
+expect_soon "lit pixels after Return in the chooser, R and D" 0 board_not_black
+picked=$(chooser_hash)
+
 step "Escape in the chooser's text hands the keys back to the board"
 click_at 570 183
 press Escape

@@ -27,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QKeySequence>
 #include <QTimer>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -1027,6 +1028,31 @@ private slots:
         QVERIFY(CountLive() > 4000);
     }
 
+    // Down and Return in the chooser's text, through the window as a key
+    // arrives from the window system (shortcuts first): the next creature is
+    // chosen, nothing runs, and the keys are the board's again.
+    void returnInTheChooserChoosesAndDoesNothingElse()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        QApplication::setActiveWindow(form.get());
+        form->ComboBoxCreature->setFocus();
+        QTRY_VERIFY(form->ComboBoxCreature->hasFocus());
+        const QString first = form->ComboBoxCreature->currentText();
+        QTest::keyClick(form->windowHandle(), Qt::Key_Down);
+        // A run that Return started would hold the key's handler: a stop
+        // waits for it, and the counter tells.
+        QTimer::singleShot(0, form.get(), [this] { form->ButtonStop->click(); });
+        QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(!form->IsRunning());
+        QCOMPARE(Generation, 0);
+        QVERIFY(form->ComboBoxCreature->currentText() != first);
+        QTRY_VERIFY(!form->ComboBoxCreature->hasFocus());
+        QTest::keyClick(form->windowHandle(), Qt::Key_R);
+        QVERIFY(CountLive() > 4000);
+    }
+
     void aPasteShowsItsOutlineUntilItIsStamped()
     {
         ShowForm();
@@ -1222,6 +1248,8 @@ private slots:
         // no word about it.
         QTest::newRow("in place of Generations") << "23/3/8" << "B2/S" << "Seeds\nB2/S";
         QTest::newRow("in place of a hexagonal rule") << "B2/S34H" << "HighLife" << "HighLife\nB36/S23";
+        // A button takes "&" for its key letter: the name shows its own ("&&").
+        QTest::newRow("a name with &") << "B3678/S34678" << QString() << "Day && Night\nB3678/S34678";
     }
 
     void theStripNamesTheStartingRule()
@@ -1250,6 +1278,7 @@ private slots:
         poll.start(10);
         ShowForm();
         QCOMPARE(form->ButtonRule->text(), shown);
+        QVERIFY(QKeySequence::mnemonic(form->ButtonRule->text()).isEmpty());
         QCOMPARE(LiveCells(CurrentWorld), (CellSet{{49, 48}, {50, 49}, {48, 50}, {49, 50}, {50, 50}}));
         QVERIFY2(message.isEmpty(), qPrintable(message));
     }
