@@ -42,6 +42,7 @@ constexpr ControlInfo Roles[] = {
     {R::Link, "link", F::Page},
     {R::Undo, "undo", F::Page},
     {R::Redo, "redo", F::Page},
+    {R::Counter, "generation", F::Both},
 };
 
 // Keys click the buttons, so a key does exactly what a click does. "Fast"
@@ -78,12 +79,15 @@ constexpr Command Table[] = {
     {"rule-by-name", "", "", "", "Run one of the rules with a name (Ctrl+Z takes it back)", {R::RuleChoice},
      F::Page},
     {"rule-typed", "", "", "", "Type a rule; Enter runs it", {R::RuleText}, F::Page},
+    {"go-to", "Return in the counter", "", "",
+     "Type a generation: the board runs there at Fast, as one action (Stop or Escape ends it)", {R::Counter},
+     F::Both},
     {"live-marks", "L", "L", "", "Show or hide marks on live cells", {}, F::Both},
     {"export-picture", "Ctrl+E", "Ctrl+E", "", "Export a picture", {}, F::Window},
     {"export-animation", "Ctrl+Shift+E", "Ctrl+Shift+E", "", "Export an animation", {}, F::Window},
     {"link", "", "", "", "A link that opens this board", {R::Link}, F::Page},
-    {"hand-back-keys", "Escape", "Esc", "Cancel", "Keys back to the board from a field; no paste outline", {},
-     F::Window},
+    {"hand-back-keys", "Escape", "Esc", "Cancel",
+     "Keys back to the board from a field; no paste outline; ends a run to a generation", {}, F::Window},
     {"help", "F1", "F1", "HelpContents", "These keys", {}, F::Window},
     {"quit", "Ctrl+Q", "Ctrl+Q", "Quit", "Quit", {}, F::Window},
     {"left-click", "Left click", "", "", "Switch a cell on or off", {R::Board}, F::Both},

@@ -51,6 +51,7 @@ enum class ControlRole : std::uint8_t {
     Link,
     Undo,
     Redo,
+    Counter,
 };
 
 struct ControlInfo {

@@ -106,6 +106,9 @@ public:
     void ButtonStepClick();
     void ButtonStopClick();
     void TrackBar1Change();
+    // The counter's Return: runs the board on to the generation typed, at
+    // Fast, as one action.
+    void EditIterationsReturn();
     void TrackBarTailChange();
 
     // Mouse editing and the creature chooser.

@@ -7,6 +7,7 @@
 #include "Creatures.h"
 #include "LifeRule.h"
 #include "FormTestSupport.h"
+#include "Limits.h"
 #include "PatternFile.h"
 #include "PopulationGraph.h"
 #include "Unit1.h"
@@ -29,6 +30,7 @@
 #include <QMessageBox>
 #include <QKeySequence>
 #include <QTimer>
+#include <QToolTip>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
@@ -1051,6 +1053,80 @@ private slots:
         QTRY_VERIFY(!form->ComboBoxCreature->hasFocus());
         QTest::keyClick(form->windowHandle(), Qt::Key_R);
         QVERIFY(CountLive() > 4000);
+    }
+
+    // The counter takes a generation: Return runs the board there, as one
+    // action. A glider moves one cell down and right every four generations,
+    // so at 40 it is ten cells on.
+    void theCounterGoesToAGeneration()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        const CellSet glider{{11, 10}, {12, 11}, {10, 12}, {11, 12}, {12, 12}};
+        for (const auto& [x, y] : glider) {
+            QTest::mouseClick(form->PaintBox1, Qt::LeftButton, Qt::NoModifier, QPoint(x * 5 + 2, y * 5 + 2));
+        }
+        QLineEdit* counter = form->EditIterations;
+        counter->setFocus();
+        counter->selectAll();
+        QTest::keyClicks(counter, QStringLiteral("40"));
+        Key(Qt::Key_Return, Qt::NoModifier, counter);
+        QTRY_VERIFY(!form->IsRunning());
+        QCOMPARE(Generation, 40);
+        QCOMPARE(counter->text(), QStringLiteral("40"));
+        CellSet moved;
+        for (const auto& [x, y] : glider) {
+            moved.insert({x + 10, y + 10});
+        }
+        QCOMPARE(LiveCells(CurrentWorld), moved);
+        QVERIFY(!counter->hasFocus());   // the keys are the board's again
+        // One action: one undo takes it all back.
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Generation, 0);
+        QCOMPARE(LiveCells(CurrentWorld), glider);
+
+        // Behind the board, or no generation at all: a message beside the
+        // counter says so, the text stays to be put right, nothing moves.
+        form->ButtonStep->click();
+        form->ButtonStep->click();
+        const struct {
+            const char* typed;
+            const char* says;
+        } mistakes[] = {{"1", "Undo"}, {"fifty", "not a generation"}, {"-3", "not a generation"},
+                        {"99999999999", "not a generation"}};
+        for (const auto& mistake : mistakes) {
+            const World before = CurrentWorld;
+            QToolTip::hideText();
+            counter->setFocus();
+            counter->setText(QString::fromLatin1(mistake.typed));
+            Key(Qt::Key_Return, Qt::NoModifier, counter);
+            QVERIFY(QToolTip::isVisible());
+            QVERIFY2(QToolTip::text().contains(QLatin1String(mistake.says)), qPrintable(QToolTip::text()));
+            QCOMPARE(Generation, 2);
+            QCOMPARE(counter->text(), QString::fromLatin1(mistake.typed));
+            QVERIFY(counter->hasFocus());
+            QVERIFY(!form->IsRunning());
+            QVERIFY(CurrentWorld == before);
+        }
+    }
+
+    // Escape ends a run to a generation where it is, as Stop does.
+    void escapeEndsARunToAGeneration()
+    {
+        ShowForm();
+        SeedRandom(5);
+        form->ButtonRandom->click();
+        bool stopped = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            Key(Qt::Key_Escape);
+            stopped = true;
+        });
+        form->EditIterations->setText(QString::number(MaxGeneration));
+        Key(Qt::Key_Return, Qt::NoModifier, form->EditIterations);
+        QVERIFY(stopped);
+        QVERIFY(!form->IsRunning());
+        QVERIFY(Generation > 0 && Generation < MaxGeneration);
+        QCOMPARE(form->EditIterations->text(), QString::number(Generation));
     }
 
     void aPasteShowsItsOutlineUntilItIsStamped()
