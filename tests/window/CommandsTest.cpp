@@ -1258,11 +1258,17 @@ private slots:
         form->FormShow();   // a fresh board, the strip from the board
         const std::size_t depth = form->UndoHistory().UndoDepth();
         Key(Qt::Key_V, Qt::ControlModifier);
+        // The rule comes with the first stamp, not with the paste.
+        QCOMPARE(BoardRule, LifeRule::Conway());
+        QCOMPARE(form->UndoHistory().UndoDepth(), depth);
+        const World before = CurrentWorld;
+        QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(102, 102));
         QCOMPARE(BoardRule, highLife);
         QCOMPARE(form->ButtonRule->text(), QStringLiteral("HighLife\nB36/S23"));
         QCOMPARE(form->UndoHistory().UndoDepth(), depth + 1);
         form->EditUndo();
         QCOMPARE(BoardRule, LifeRule::Conway());
+        QVERIFY(CurrentWorld == before);
     }
 
     void theCommandLineFileIsTheFirstBoard_data()
