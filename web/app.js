@@ -66,6 +66,8 @@
       running: c("tw_running", "number", []),
       setPause: c("tw_set_pause", null, ["number"]),
       runRound: c("tw_run_round", "number", ["number"]),
+      runTo: c("tw_run_to", "number", ["number"]),
+      runTarget: c("tw_run_target", "number", []),
       stepOnce: c("tw_step_once", null, []),
       undo: c("tw_undo", "number", []),
       redo: c("tw_redo", "number", []),
@@ -134,7 +136,10 @@
       const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, pointer, side * side * 4);
       context.putImageData(new ImageData(pixels, side, side), 0, 0, left, top, width, height);
     }
-    $("generation").value = String(api.generation());
+    // The counter is left alone while a generation is typed into it.
+    if (document.activeElement !== $("generation")) {
+      $("generation").value = String(api.generation());
+    }
     showRule();
     $("population").textContent = String(api.population());
     drawGraph();
@@ -186,6 +191,14 @@
       g.fillStyle = "#6cf";
       g.fillRect(x, top(high), 1, Math.max(1, top(low) - top(high)));
     });
+    // The largest value, in the top fifth the columns never reach, as the
+    // window's graph writes it.
+    if (columns.length > 0) {
+      g.fillStyle = "#fff";
+      g.font = "9px sans-serif";
+      g.textBaseline = "top";
+      g.fillText(String(largest), 2, 1);
+    }
   }
 
   // A canvas pixel covers a whole number of screen pixels, however dense.
@@ -261,7 +274,8 @@
       }
     } else if (isRunning()) {
       const steps = stepped(() => {
-        if (delay === 0) {
+        // A run to a generation goes at Fast, whatever the slider says.
+        if (delay === 0 || api.runTarget() >= 0) {
           api.runRound(0x7FFFFFFF);
           return;
         }
@@ -333,6 +347,26 @@
       const rle = api.copyRle();
       copyText(rle);
       return rle;
+    },
+    // The counter's Return: the board runs to the generation typed, as one
+    // action; "" when it does, otherwise what is wrong with the text.
+    goTo(text) {
+      const now = api.generation();
+      const typed = text.trim();
+      if (!/^\d{1,10}$/.test(typed) || Number(typed) > limits.generation) {
+        return "\u201c" + typed.slice(0, 40) + "\u201d is not a generation: the counter takes a whole number from " +
+          (now + 1) + " to " + limits.generation + ".";
+      }
+      const target = Number(typed);
+      if (target < now) {
+        return "The board is at generation " + now + ", past " + target + ": undo (Ctrl+Z) steps back.";
+      }
+      if (target > now && api.runTo(target) === 1) {
+        rateCount = 0;
+        rateSince = performance.now();
+        showRunning();
+      }
+      return "";
     },
     link() {
       const url = linkToBoard();
@@ -432,6 +466,7 @@
         commands.rule(ruleText.value.trim());
         ruleText.value = "";
         $("rule-note").textContent = "";
+        handBackKeys();
       }
     });
 
@@ -439,11 +474,31 @@
     for (let i = 0; i < api.creatureCount(); ++i) {
       chooser.add(new Option(api.creatureName(i), String(i)));
     }
+    // A pick from the list gives the keys back to the board.
+    chooser.addEventListener("change", handBackKeys);
+
+    const counter = $("generation");
+    counter.addEventListener("keydown", (event) => {
+      if (event.key === "Enter") {
+        event.preventDefault();
+        const problem = commands.goTo(counter.value);
+        showMessage(problem);
+        if (problem === "") {
+          handBackKeys();
+          dirty = true;
+        } else {
+          counter.select();
+        }
+      }
+    });
 
     board.addEventListener("contextmenu", (event) => event.preventDefault());
     board.addEventListener("mousedown", (event) => {
-      // The middle button would start the browser's scrolling.
+      // The middle button would start the browser's scrolling; the default
+      // would also keep the keys in a field, which a click on the board
+      // gives back to the board, as in the window.
       event.preventDefault();
+      handBackKeys();
       const { x, y } = cellAt(event);
       if (event.button === 0) {
         api.toggle(x, y);
@@ -577,6 +632,17 @@
     }
     const keyed = table.filter((command) => actions[command.id] && command.keys.length > 0);
     document.addEventListener("keydown", (event) => {
+      // Escape, in a field or not: the keys are the board's, and a run to a
+      // generation ends where it is.
+      if (event.key === "Escape" && !(event.ctrlKey || event.metaKey || event.altKey)) {
+        if (api.runTarget() >= 0) {
+          commands.stop();
+        }
+        if (handBackKeys()) {
+          event.preventDefault();
+        }
+        return;
+      }
       if (!(event.ctrlKey || event.metaKey || event.altKey)) {
         const inField = event.target instanceof HTMLInputElement && event.target.type !== "range";
         if (inField || event.target instanceof HTMLSelectElement && event.key.length === 1 && /[a-z]/i.test(event.key)) {
@@ -593,12 +659,73 @@
     });
   }
 
-  function openFile(file) {
-    if (file.size > limits.patternBytes) {
-      showMessage(file.name + " is too long to be a pattern for a 100 x 100 board.");
-      return;
+  // Takes the keys from a field or a chooser for the board's commands;
+  // whether a field had them.
+  function handBackKeys() {
+    const active = document.activeElement;
+    if (active && active !== document.body && active !== board) {
+      active.blur();
+      if (active === $("generation")) {
+        active.value = String(api.generation());
+      }
+      return true;
     }
-    file.text().then((text) => openPattern(text, file.name), () => showMessage(file.name + " cannot be read."));
+    return false;
+  }
+
+  function openFile(file) {
+    file.slice(0, 2).arrayBuffer().then((head) => {
+      const bytes = new Uint8Array(head);
+      if (bytes.length === 2 && bytes[0] === 0x1F && bytes[1] === 0x8B) {
+        inflated(file).then((text) => {
+          if (text !== null) {
+            openPattern(text, file.name);
+          }
+        });
+        return;
+      }
+      if (file.size > limits.patternBytes) {
+        showMessage(file.name + " is too long to be a pattern for a 100 x 100 board.");
+        return;
+      }
+      file.text().then((text) => openPattern(text, file.name), () => showMessage(file.name + " cannot be read."));
+    }, () => showMessage(file.name + " cannot be read."));
+  }
+
+  // A gzipped file's text (Golly's collection keeps patterns so), inflated
+  // by the browser no further than a pattern's text may go, so that a small
+  // file that inflates to gigabytes is refused; null, with a message, when
+  // it is not read.
+  async function inflated(file) {
+    const reader = file.stream().pipeThrough(new DecompressionStream("gzip")).getReader();
+    const parts = [];
+    let size = 0;
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) {
+          break;
+        }
+        size += value.length;
+        if (size > limits.patternBytes) {
+          reader.cancel();
+          showMessage(file.name + " is compressed and inflates to more than " + (limits.patternBytes >> 20) +
+            " MB, too large for a pattern.");
+          return null;
+        }
+        parts.push(value);
+      }
+    } catch (error) {
+      showMessage(file.name + " is compressed with gzip but damaged.");
+      return null;
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return new TextDecoder().decode(bytes);
   }
 
   // ---------------------------------------------------------------- links
