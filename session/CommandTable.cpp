@@ -43,6 +43,8 @@ constexpr ControlInfo Roles[] = {
     {R::Undo, "undo", F::Page},
     {R::Redo, "redo", F::Page},
     {R::Counter, "generation", F::Both},
+    {R::Picture, "picture", F::Page},
+    {R::DownloadRle, "download-rle", F::Page},
 };
 
 // Keys click the buttons, so a key does exactly what a click does. "Fast"
@@ -88,7 +90,9 @@ constexpr Command Table[] = {
     {"link", "", "", "", "A link that opens this board", {R::Link}, F::Page},
     {"hand-back-keys", "Escape", "Esc", "Cancel",
      "Keys back to the board from a field; no paste outline; ends a run to a generation", {}, F::Window},
-    {"help", "F1", "F1", "HelpContents", "These keys", {}, F::Window},
+    {"help", "F1, ?", "F1; ?", "HelpContents", "These keys", {}, F::Both},
+    {"download-picture", "", "", "", "Download the board as a PNG picture", {R::Picture}, F::Page},
+    {"download-rle", "", "", "", "Download the board's live cells as RLE", {R::DownloadRle}, F::Page},
     {"quit", "Ctrl+Q", "Ctrl+Q", "Quit", "Quit", {}, F::Window},
     {"left-click", "Left click", "", "", "Switch a cell on or off", {R::Board}, F::Both},
     {"stamp", "Right or middle click", "", "",

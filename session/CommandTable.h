@@ -52,6 +52,8 @@ enum class ControlRole : std::uint8_t {
     Undo,
     Redo,
     Counter,
+    Picture,
+    DownloadRle,
 };
 
 struct ControlInfo {

@@ -368,6 +368,34 @@
       }
       return "";
     },
+    // The key list, from the same table as the window's F1 list.
+    help() {
+      const table = $("keys-table");
+      table.replaceChildren();
+      for (const command of readCommands()) {
+        const row = table.insertRow();
+        const keys = row.insertCell();
+        command.shown.split(", ").filter((key) => key !== "").forEach((key, k) => {
+          if (k > 0) {
+            keys.append(", ");
+          }
+          keys.appendChild(document.createElement("b")).textContent = key;
+        });
+        row.insertCell().textContent = command.does;
+      }
+      const dialog = $("keys");
+      if (!dialog.open) {
+        dialog.showModal();
+      }
+    },
+    // The board as the core paints it, one canvas pixel a picture pixel.
+    downloadPicture() {
+      paint();
+      board.toBlob((blob) => download(blob, "tintwheel.png"), "image/png");
+    },
+    downloadRle() {
+      download(new Blob([api.copyRle()], { type: "text/plain" }), "tintwheel.rle");
+    },
     link() {
       const url = linkToBoard();
       const field = $("link-text");
@@ -384,6 +412,14 @@
       $("tail").value = String(api.tail());
       dirty = true;
     }
+  }
+
+  function download(blob, name) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
   function copyText(text) {
@@ -435,6 +471,8 @@
     $("redo").addEventListener("click", commands.redo);
     $("copy").addEventListener("click", commands.copy);
     $("link").addEventListener("click", commands.link);
+    $("picture").addEventListener("click", commands.downloadPicture);
+    $("download-rle").addEventListener("click", commands.downloadRle);
     $("open").addEventListener("click", () => $("file").click());
     $("file").addEventListener("change", () => {
       const file = $("file").files[0];
@@ -570,6 +608,7 @@
     "shorter-tail": () => commands.tail(api.tail() - 1),
     "longer-tail": () => commands.tail(api.tail() + 1),
     "live-marks": () => commands.liveMarks(),
+    help: () => commands.help(),
   };
 
   // The elements of the table's control roles where their ids differ.
@@ -632,6 +671,10 @@
     }
     const keyed = table.filter((command) => actions[command.id] && command.keys.length > 0);
     document.addEventListener("keydown", (event) => {
+      // The key list, while open, keeps the keys (Escape closes it).
+      if ($("keys").open) {
+        return;
+      }
       // Escape, in a field or not: the keys are the board's, and a run to a
       // generation ends where it is.
       if (event.key === "Escape" && !(event.ctrlKey || event.metaKey || event.altKey)) {

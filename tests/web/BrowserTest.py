@@ -500,6 +500,45 @@ class CommandsTest(PageTest):
         with open(os.path.join(SITE, "index.html"), encoding="utf-8") as page:
             self.assertNotIn(" title=", page.read())
 
+    def test_key_list_and_downloads(self):
+        """F1 or ? lists the page's commands from the table; PNG is the desktop's picture of the
+        board, RLE file its live cells."""
+        self.open("seed=12&paused")
+        table = self.js("tintwheel.table()")
+        for key in (Keys.F1, "?"):
+            self.focus_page()
+            self.press(key)
+            self.assertTrue(self.js("document.getElementById('keys').open"), key)
+            rows = self.js("Array.from(document.querySelectorAll('#keys-table tr'))"
+                           ".map((row) => Array.from(row.cells).map((cell) => cell.textContent))")
+            self.assertEqual(rows, [[command["shown"], command["does"]] for command in table])
+            self.assertIn(["Space, Return", "Run, or Stop when running"], rows)
+            self.press(Keys.ESCAPE)
+            self.assertFalse(self.js("document.getElementById('keys').open"))
+        # Downloads are caught as the page hands them to the browser.
+        driver.execute_script("""
+            window.downloaded = {};
+            HTMLAnchorElement.prototype.click = function () {
+              const name = this.download;
+              fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => {
+                window.downloaded[name] = Array.from(new Uint8Array(bytes));
+              });
+            };""")
+        driver.find_element(By.ID, "download-rle").click()
+        driver.find_element(By.ID, "picture").click()
+        self.wait_for("window.downloaded['tintwheel.png'] && window.downloaded['tintwheel.rle']")
+        rle = bytes(self.js("window.downloaded['tintwheel.rle']")).decode("utf-8")
+        self.assertEqual(rle, self.js("tintwheel.api.copyRle()"))
+        with tempfile.TemporaryDirectory() as folder:
+            pattern = os.path.join(folder, "board.rle")
+            with open(pattern, "w", encoding="utf-8") as file:
+                file.write(rle)
+            png = bytes(self.js("window.downloaded['tintwheel.png']"))
+            with Image.open(io.BytesIO(png)) as image:
+                self.assertEqual(image.size, (500, 500))
+                self.assertSamePicture(image.convert("RGB").tobytes(), desktop_picture([pattern], 0, 50),
+                                       "downloaded picture")
+
     def test_undo_and_redo_buttons_wait_for_something_to_do(self):
         self.open("seed=8&paused")
         undo, redo = driver.find_element(By.ID, "undo"), driver.find_element(By.ID, "redo")
