@@ -1,6 +1,7 @@
 #include "BoardFile.h"
 
 #include "FileError.h"
+#include "Gzip.h"
 #include "InputFile.h"
 #include "PatternFile.h"
 #include "WorldFile.h"
@@ -51,6 +52,25 @@ FileKind ReadPatternText(std::string_view text, Pattern& pattern, std::string& e
     return FileKind::PatternText;
 }
 
+// A gzipped file's bytes, inflated and read as the file they hold.
+FileKind ReadGzipped(std::string_view bytes, World& world, Pattern& pattern, std::string& error)
+{
+    std::string text;
+    if (Gunzip(bytes, text, PatternFileLimit, error) != GunzipResult::Done) {
+        return FileKind::Damaged;
+    }
+    // A file inside a file is not read again: one layer is what gzip makes.
+    if (IsGzip(text)) {
+        error = "The file is compressed twice.";
+        return FileKind::Damaged;
+    }
+    const FileKind kind = ReadWorldOrPatternText(text, world, pattern, error);
+    if (kind == FileKind::Damaged) {
+        error = "Inflated from gzip: " + error;
+    }
+    return kind;
+}
+
 } // namespace
 
 bool IsWorldFileText(std::string_view text) noexcept
@@ -67,6 +87,17 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
         return FileKind::Unreadable;
     }
     std::istream& in = file.Stream();
+    if (in.peek() == 0x1F) {
+        std::string bytes;
+        if (!ReadRest(in, bytes, PatternFileLimit)) {
+            error = TooLargeForAPattern();
+            return FileKind::Damaged;
+        }
+        if (IsGzip(bytes)) {
+            return ReadGzipped(bytes, world, pattern, error);
+        }
+        return ReadPatternText(bytes, pattern, error);
+    }
     // The leading white space is kept for the pattern reader, whose errors
     // name line numbers; a world file's reading skips it anyway.
     std::string text;
@@ -91,6 +122,9 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
 
 FileKind ReadWorldOrPatternText(std::string_view text, World& world, Pattern& pattern, std::string& error)
 {
+    if (IsGzip(text)) {
+        return ReadGzipped(text, world, pattern, error);
+    }
     if (IsWorldFileText(text)) {
         std::istringstream in{std::string(text)};
         in.imbue(std::locale::classic());

@@ -139,6 +139,14 @@ BoardChange BoardSession::Stamp(int index, int x, int y)
         bool stamped = false;
         if (index == PastedPatternIndex && pasted) {
             stamped = StampPattern(board.Current, *pasted, x, y, board.Live());
+            // The rule the pasted text names comes with its first stamp, in
+            // the same action: one undo takes back both.
+            if (stamped && pastedRule) {
+                const bool other = board.Rule != *pastedRule;
+                board.Rule = *pastedRule;
+                pastedRule.reset();
+                return BoardChange{.Cells = true, .Rule = other};
+            }
         } else if (index >= 0 && index < CreatureCount) {
             stamped = StampPattern(board.Current, CreatureCatalogue[static_cast<std::size_t>(index)], x, y,
                                    board.Live());
@@ -312,7 +320,10 @@ PasteResult BoardSession::Paste(std::string_view text)
     }
     result.Pasted = true;
     pasted = std::move(pattern);
-    result.Change = ChangeRule(rule);
+    pastedRule.reset();
+    if (!pasted->Rule.empty()) {
+        pastedRule = rule;
+    }
     return result;
 }
 

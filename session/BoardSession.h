@@ -75,7 +75,7 @@ struct OpenResult {
 struct PasteResult {
     bool Pasted = false;
     std::string Error; // a one-line reason when the text holds no pattern
-    BoardChange Change; // the rule, when the text named another one
+    BoardChange Change; // nothing: the pattern's rule comes with its first stamp
 };
 
 class BoardSession {
@@ -192,10 +192,11 @@ public:
     // run included, as StartFrom does (a link's rule=).
     OpenResult OpenText(std::string_view text, OpenTarget target, const std::optional<LifeRule>& rule = std::nullopt);
 
-    // Reads text as a pattern and keeps it for PastedPatternIndex; text that
-    // names a rule other than the board's switches the board to it, text that
-    // names none keeps the board's. Text that holds no pattern keeps what
-    // was pasted before and changes nothing.
+    // Reads text as a pattern and keeps it for PastedPatternIndex; the rule
+    // it names (one that runs, or it is refused) switches the board when the
+    // pattern is first stamped, in that stamp's action; text that names none
+    // keeps the board's. The paste itself changes no board. Text that holds
+    // no pattern keeps what was pasted before and changes nothing.
     PasteResult Paste(std::string_view text);
 
     // The current world's live cells as RLE with the board's rule, naming
@@ -235,6 +236,8 @@ private:
     std::mt19937_64& random;
     History history;
     std::optional<Pattern> pasted;
+    // The rule the pasted pattern names, until its first stamp brings it.
+    std::optional<LifeRule> pastedRule;
     bool running = false;
     std::optional<std::int32_t> runTarget;
     bool ownStopRequested = false;

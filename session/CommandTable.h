@@ -51,6 +51,9 @@ enum class ControlRole : std::uint8_t {
     Link,
     Undo,
     Redo,
+    Counter,
+    Picture,
+    DownloadRle,
 };
 
 struct ControlInfo {

@@ -3,6 +3,7 @@
 #include "FolderTest.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <string>
@@ -166,6 +167,121 @@ TEST_F(BoardFileTest, AFileTheUserMayNotReadGivesTheSystemsReason)
         GTEST_SKIP() << "cannot read as a user other than root here";
     }
     EXPECT_EQ(status, 0);
+}
+
+// Bytes as gzip writes them, made with zlib's deflate: the reader under test
+// only inflates.
+std::string Gzipped(std::string_view text, std::size_t repeat = 1)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 1, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out;
+    char chunk[1 << 16];
+    for (std::size_t k = 0; k < repeat; ++k) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        stream.avail_in = static_cast<uInt>(text.size());
+        const int flush = k + 1 == repeat ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(chunk);
+            stream.avail_out = sizeof chunk;
+            deflate(&stream, flush);
+            out.append(chunk, sizeof chunk - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Golly's collection keeps patterns gzipped: a .gz file (made by the gzip
+// program, several members too) reads as the file it holds, whatever its
+// name, and so do gzipped bytes given as text.
+TEST_F(BoardFileTest, GzippedFilesReadAsTheFileTheyHold)
+{
+    const fs::path patterns = TINTWHEEL_PATTERN_DIR;
+    const fs::path renamed = folder_ / "no-suffix";
+    fs::copy_file(patterns / "glider.rle.gz", renamed);
+    const struct {
+        fs::path gzipped;
+        fs::path plain; // the same pattern, not compressed
+    } cases[] = {
+        {patterns / "glider.rle.gz", patterns / "glider.rle"},
+        {renamed, patterns / "glider.rle"},
+        {patterns / "blinker-two-members.rle.gz", patterns / "blinker.cells"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gzipped);
+        World world = Filled(Untouched);
+        Pattern plain;
+        Pattern pattern;
+        std::string error;
+        ASSERT_EQ(ReadWorldOrPattern(c.plain, world, plain, error), FileKind::PatternText) << error;
+        ASSERT_EQ(ReadWorldOrPattern(c.gzipped, world, pattern, error), FileKind::PatternText) << error;
+        EXPECT_EQ(pattern.Width, plain.Width);
+        EXPECT_EQ(pattern.Height, plain.Height);
+        for (int y = 0; y < plain.Height; ++y) {
+            for (int x = 0; x < plain.Width; ++x) {
+                EXPECT_EQ(pattern.IsLive(x, y), plain.IsLive(x, y)) << x << ", " << y;
+            }
+        }
+        Pattern fromText;
+        ASSERT_EQ(ReadWorldOrPatternText(FileBytes(c.gzipped), world, fromText, error), FileKind::PatternText) << error;
+        EXPECT_EQ(fromText, pattern);
+        EXPECT_EQ(world, Filled(Untouched));
+    }
+    // A world file, gzipped, is a world file.
+    const fs::path worldFile = folder_ / "world.txt.gz";
+    WriteBytes(worldFile, Gzipped("7 0 0 "));
+    World world = Filled(Untouched);
+    Pattern pattern = Sentinel();
+    std::string error;
+    EXPECT_EQ(ReadWorldOrPattern(worldFile, world, pattern, error), FileKind::WorldValues) << error;
+    EXPECT_EQ(world[0][0], 7);
+    EXPECT_EQ(pattern, Sentinel());
+}
+
+// A small file that inflates beyond what a pattern file may hold (a gzip
+// bomb) is refused after that much, as a file that large is; a cut or
+// damaged one says it is compressed. Nothing given is touched.
+TEST_F(BoardFileTest, GzipBombsAndDamagedGzipAreRefused)
+{
+    std::string row(1 << 20, 'b');
+    const std::string bomb = Gzipped(row, PatternFileLimit / row.size() + 1);
+    ASSERT_LT(bomb.size(), std::size_t{1} << 20);
+    const std::string glider = Gzipped("x = 3, y = 3\nbo$2bo$3o!\n");
+    std::string flipped = glider;
+    flipped[12] = static_cast<char>(flipped[12] ^ 0x55);
+    const struct {
+        const char* label;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"a bomb", bomb, "inflates to more than 64 MB"},
+        {"cut short", glider.substr(0, glider.size() / 2), "compressed file ends too soon"},
+        {"damaged", flipped, "compressed file is damaged"},
+        {"compressed twice", Gzipped(glider), "compressed twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path path = folder_ / "pattern.rle.gz";
+        WriteBytes(path, c.bytes);
+        for (const bool asText : {false, true}) {
+            World world = Filled(Untouched);
+            Pattern pattern = Sentinel();
+            std::string error;
+            const FileKind kind = asText ? ReadWorldOrPatternText(c.bytes, world, pattern, error)
+                                         : ReadWorldOrPattern(path, world, pattern, error);
+            EXPECT_EQ(kind, FileKind::Damaged);
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+            EXPECT_EQ(world, Filled(Untouched));
+            EXPECT_EQ(pattern, Sentinel());
+        }
+    }
 }
 
 } // namespace

@@ -524,17 +524,34 @@ TEST_F(BoardSessionTest, RulesComeWithPatternsAndAreUndoneWithTheBoard)
     session.Redo();
     EXPECT_EQ(own.Rule, seeds);
 
-    // Pasted text that names another rule switches the board; text that
-    // names none keeps the board's.
+    // Pasted text that names another rule switches the board when it is
+    // first stamped, in the stamp's action (one undo takes back both), not
+    // at the paste; text that names none keeps the board's.
     PasteResult pasted = session.Paste("x = 3, y = 3, rule = B36/S23\nbo$2bo$3o!\n");
-    EXPECT_TRUE(pasted.Change.Rule);
+    EXPECT_TRUE(pasted.Pasted);
+    EXPECT_FALSE(pasted.Change.Any());
+    EXPECT_EQ(own.Rule, seeds);
+    const World beforeStamp = own.Current;
+    const BoardChange stamped = session.Stamp(BoardSession::PastedPatternIndex, 10, 10);
+    EXPECT_TRUE(stamped.Cells && stamped.Rule);
     EXPECT_EQ(own.Rule, highLifeRule);
+    session.ChangeRule(seeds);
+    EXPECT_FALSE(session.Stamp(BoardSession::PastedPatternIndex, 30, 30).Rule) << "only the first stamp brings it";
+    EXPECT_EQ(own.Rule, seeds);
+    session.Undo();
+    session.Undo();
+    session.Undo();
+    EXPECT_EQ(own.Rule, seeds);
+    EXPECT_EQ(own.Current, beforeStamp);
     pasted = session.Paste(GliderRle);   // names Conway's
+    EXPECT_EQ(own.Rule, seeds);
+    EXPECT_TRUE(session.Stamp(BoardSession::PastedPatternIndex, 50, 50).Rule);
     EXPECT_EQ(own.Rule, LifeRule::Conway());
     session.ChangeRule(seeds);
     pasted = session.Paste("bo$2bo$3o!");
     EXPECT_TRUE(pasted.Pasted);
     EXPECT_FALSE(pasted.Change.Any());
+    EXPECT_FALSE(session.Stamp(BoardSession::PastedPatternIndex, 70, 70).Rule);
     EXPECT_EQ(own.Rule, seeds);
 
     // Copies carry the board's rule out again.

@@ -5,7 +5,7 @@
 # The compiler, Qt and giflib: enough to build and run the program.
 tintwheel_program_packages=(
     cmake g++ make pkg-config
-    qt6-base-dev libxcb1-dev libgif-dev
+    qt6-base-dev libxcb1-dev libgif-dev zlib1g-dev
 )
 
 # GoogleTest and Google Benchmark, Clang and its sanitizer runtimes, a

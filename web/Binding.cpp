@@ -198,6 +198,23 @@ EMSCRIPTEN_KEEPALIVE int tw_running()
     return Act().Running() ? 1 : 0;
 }
 
+// A run that ends by itself at generation target, at Fast, as one action
+// (the counter's go-to); 0 and nothing starts for a target at or before the
+// board's generation or past the latest one allowed.
+EMSCRIPTEN_KEEPALIVE int tw_run_to(int target)
+{
+    if (target > MaxGeneration) {
+        return 0;
+    }
+    return Act().RunTo(target) ? 1 : 0;
+}
+
+// The generation a run to a generation ends at; -1 when none is on.
+EMSCRIPTEN_KEEPALIVE int tw_run_target()
+{
+    return Act().Target().value_or(-1);
+}
+
 // Milliseconds after each generation (the speed slider); 0 is Fast.
 EMSCRIPTEN_KEEPALIVE void tw_set_pause(int milliseconds)
 {

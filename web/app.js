@@ -52,6 +52,8 @@
       running: c("tw_running", "number", []),
       setPause: c("tw_set_pause", null, ["number"]),
       runRound: c("tw_run_round", "number", ["number"]),
+      runTo: c("tw_run_to", "number", ["number"]),
+      runTarget: c("tw_run_target", "number", []),
       stepOnce: c("tw_step_once", null, []),
       undo: c("tw_undo", "number", []),
       redo: c("tw_redo", "number", []),
@@ -166,7 +168,10 @@
       const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, pointer, side * side * 4);
       context.putImageData(new ImageData(pixels, side, side), 0, 0, left, top, width, height);
     }
-    $("generation").value = String(api.generation());
+    // The counter is left alone while a generation is typed into it.
+    if (document.activeElement !== $("generation")) {
+      $("generation").value = String(api.generation());
+    }
     showRule();
     $("population").textContent = String(api.population());
     drawGraph();
@@ -218,6 +223,14 @@
       g.fillStyle = "#6cf";
       g.fillRect(x, top(high), 1, Math.max(1, top(low) - top(high)));
     });
+    // The largest value, in the top fifth the columns never reach, as the
+    // window's graph writes it.
+    if (columns.length > 0) {
+      g.fillStyle = "#fff";
+      g.font = "9px sans-serif";
+      g.textBaseline = "top";
+      g.fillText(String(largest), 2, 1);
+    }
   }
 
   // A canvas pixel covers a whole number of screen pixels, however dense.
@@ -297,7 +310,8 @@
       }
     } else if (isRunning()) {
       const steps = stepped(() => {
-        if (delay === 0) {
+        // A run to a generation goes at Fast, whatever the slider says.
+        if (delay === 0 || api.runTarget() >= 0) {
           api.runRound(0x7FFFFFFF);
           return;
         }
@@ -374,6 +388,54 @@
       copyText(rle);
       return rle;
     },
+    // The counter's Return: the board runs to the generation typed, as one
+    // action; "" when it does, otherwise what is wrong with the text.
+    goTo(text) {
+      const now = api.generation();
+      const typed = text.trim();
+      if (!/^\d{1,10}$/.test(typed) || Number(typed) > limits.generation) {
+        return "\u201c" + typed.slice(0, 40) + "\u201d is not a generation: the counter takes a whole number from " +
+          (now + 1) + " to " + limits.generation + ".";
+      }
+      const target = Number(typed);
+      if (target < now) {
+        return "The board is at generation " + now + ", past " + target + ": undo (Ctrl+Z) steps back.";
+      }
+      if (target > now && api.runTo(target) === 1) {
+        rateCount = 0;
+        rateSince = performance.now();
+        showRunning();
+      }
+      return "";
+    },
+    // The key list, from the same table as the window's F1 list.
+    help() {
+      const table = $("keys-table");
+      table.replaceChildren();
+      for (const command of readCommands()) {
+        const row = table.insertRow();
+        const keys = row.insertCell();
+        command.shown.split(", ").filter((key) => key !== "").forEach((key, k) => {
+          if (k > 0) {
+            keys.append(", ");
+          }
+          keys.appendChild(document.createElement("b")).textContent = key;
+        });
+        row.insertCell().textContent = command.does;
+      }
+      const dialog = $("keys");
+      if (!dialog.open) {
+        dialog.showModal();
+      }
+    },
+    // The board as the core paints it, one canvas pixel a picture pixel.
+    downloadPicture() {
+      paint();
+      board.toBlob((blob) => download(blob, "tintwheel.png"), "image/png");
+    },
+    downloadRle() {
+      download(new Blob([api.copyRle()], { type: "text/plain" }), "tintwheel.rle");
+    },
     link() {
       const url = linkToBoard();
       const field = $("link-text");
@@ -390,6 +452,14 @@
       $("tail").value = String(api.tail());
       dirty = true;
     }
+  }
+
+  function download(blob, name) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
   function copyText(text) {
@@ -442,6 +512,8 @@
     $("redo").addEventListener("click", commands.redo);
     $("copy").addEventListener("click", commands.copy);
     $("link").addEventListener("click", commands.link);
+    $("picture").addEventListener("click", commands.downloadPicture);
+    $("download-rle").addEventListener("click", commands.downloadRle);
     $("open").addEventListener("click", () => $("file").click());
     $("file").addEventListener("change", () => {
       const file = $("file").files[0];
@@ -473,6 +545,7 @@
         commands.rule(ruleText.value.trim());
         ruleText.value = "";
         $("rule-note").textContent = "";
+        handBackKeys();
       }
     });
 
@@ -480,11 +553,31 @@
     for (let i = 0; i < api.creatureCount(); ++i) {
       chooser.add(new Option(api.creatureName(i), String(i)));
     }
+    // A pick from the list gives the keys back to the board.
+    chooser.addEventListener("change", handBackKeys);
+
+    const counter = $("generation");
+    counter.addEventListener("keydown", (event) => {
+      if (event.key === "Enter") {
+        event.preventDefault();
+        const problem = commands.goTo(counter.value);
+        showMessage(problem);
+        if (problem === "") {
+          handBackKeys();
+          dirty = true;
+        } else {
+          counter.select();
+        }
+      }
+    });
 
     board.addEventListener("contextmenu", (event) => event.preventDefault());
     board.addEventListener("mousedown", (event) => {
-      // The middle button would start the browser's scrolling.
+      // The middle button would start the browser's scrolling; the default
+      // would also keep the keys in a field, which a click on the board
+      // gives back to the board, as in the window.
       event.preventDefault();
+      handBackKeys();
       const { x, y } = cellAt(event);
       stopLinkRun(false);
       if (event.button === 0) {
@@ -557,6 +650,7 @@
     "shorter-tail": () => commands.tail(api.tail() - 1),
     "longer-tail": () => commands.tail(api.tail() + 1),
     "live-marks": () => commands.liveMarks(),
+    help: () => commands.help(),
   };
 
   // The elements of the table's control roles where their ids differ.
@@ -619,6 +713,21 @@
     }
     const keyed = table.filter((command) => actions[command.id] && command.keys.length > 0);
     document.addEventListener("keydown", (event) => {
+      // The key list, while open, keeps the keys (Escape closes it).
+      if ($("keys").open) {
+        return;
+      }
+      // Escape, in a field or not: the keys are the board's, and a run to a
+      // generation ends where it is.
+      if (event.key === "Escape" && !(event.ctrlKey || event.metaKey || event.altKey)) {
+        if (api.runTarget() >= 0) {
+          commands.stop();
+        }
+        if (handBackKeys()) {
+          event.preventDefault();
+        }
+        return;
+      }
       if (!(event.ctrlKey || event.metaKey || event.altKey)) {
         const inField = event.target instanceof HTMLInputElement && event.target.type !== "range";
         if (inField || event.target instanceof HTMLSelectElement && event.key.length === 1 && /[a-z]/i.test(event.key)) {
@@ -635,13 +744,74 @@
     });
   }
 
+  // Takes the keys from a field or a chooser for the board's commands;
+  // whether a field had them.
+  function handBackKeys() {
+    const active = document.activeElement;
+    if (active && active !== document.body && active !== board) {
+      active.blur();
+      if (active === $("generation")) {
+        active.value = String(api.generation());
+      }
+      return true;
+    }
+    return false;
+  }
+
   function openFile(file) {
     const name = shown(file.name);
-    if (file.size > limits.patternBytes) {
-      showMessage(name + " is too long to be a pattern for a 100 x 100 board.");
-      return;
+    file.slice(0, 2).arrayBuffer().then((head) => {
+      const bytes = new Uint8Array(head);
+      if (bytes.length === 2 && bytes[0] === 0x1F && bytes[1] === 0x8B) {
+        inflated(file, name).then((text) => {
+          if (text !== null) {
+            openPattern(text, name);
+          }
+        });
+        return;
+      }
+      if (file.size > limits.patternBytes) {
+        showMessage(name + " is too long to be a pattern for a 100 x 100 board.");
+        return;
+      }
+      file.text().then((text) => openPattern(text, name), () => showMessage(name + " cannot be read."));
+    }, () => showMessage(name + " cannot be read."));
+  }
+
+  // A gzipped file's text (Golly's collection keeps patterns so), inflated
+  // by the browser no further than a pattern's text may go, so that a small
+  // file that inflates to gigabytes is refused; null, with a message, when
+  // it is not read.
+  async function inflated(file, name) {
+    const reader = file.stream().pipeThrough(new DecompressionStream("gzip")).getReader();
+    const parts = [];
+    let size = 0;
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) {
+          break;
+        }
+        size += value.length;
+        if (size > limits.patternBytes) {
+          reader.cancel();
+          showMessage(name + " is compressed and inflates to more than " + (limits.patternBytes >> 20) +
+            " MB, too large for a pattern.");
+          return null;
+        }
+        parts.push(value);
+      }
+    } catch (error) {
+      showMessage(name + " is compressed with gzip but damaged.");
+      return null;
     }
-    file.text().then((text) => openPattern(text, name), () => showMessage(name + " cannot be read."));
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return new TextDecoder().decode(bytes);
   }
 
   // ---------------------------------------------------------------- links

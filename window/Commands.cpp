@@ -94,7 +94,14 @@ void TForm1::CreateCommands()
         {"live-marks", [this] { ViewLiveMarks(); }},
         {"export-picture", [this] { ExportPicture(); }},
         {"export-animation", [this] { ExportAnimation(); }},
-        {"hand-back-keys", [this] { HandBackKeys(); }},
+        {"hand-back-keys",
+         [this] {
+             // A run to a generation the user asked for, and can take back.
+             if (session.Target()) {
+                 ButtonStop->click();
+             }
+             HandBackKeys();
+         }},
         {"help", [this] { HelpKeys(); }},
         {"quit", [this] { close(); }},
     };
@@ -113,6 +120,7 @@ void TForm1::CreateCommands()
         {ControlRole::SaveBeginning, {ButtonSaveBeginning}},
         {ControlRole::Creature, {ComboBoxCreature}},
         {ControlRole::Rule, {ButtonRule}},
+        {ControlRole::Counter, {EditIterations}},
     };
     const QMetaEnum standardKeys = QMetaEnum::fromType<QKeySequence::StandardKey>();
 
@@ -163,6 +171,10 @@ void TForm1::CreateCommands()
 
     auto* typing = new TypingKeepsKeys(this);
     EditIterations->installEventFilter(typing);
+    // The chooser keeps the focus itself and hands the shortcut check to its
+    // text straight, past the text's filters: Return there would run the
+    // board as well as choose.
+    ComboBoxCreature->installEventFilter(typing);
     ComboBoxCreature->lineEdit()->installEventFilter(typing);
 }
 

@@ -20,7 +20,10 @@ QString RuleCaption(const LifeRule& rule)
 {
     const QString spelling = QString::fromStdString(RuleSpelling(rule));
     const std::string_view name = RuleName(rule);
-    return name.empty() ? spelling : QStringLiteral("%1\n%2").arg(Text(name), spelling);
+    // A button's caption takes "&" for the mark of its key letter ("Day &
+    // Night" would show "Day _Night"); "&&" shows one.
+    QString caption = name.empty() ? spelling : QStringLiteral("%1\n%2").arg(Text(name), spelling);
+    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 TRuleDialog::TRuleDialog(const LifeRule& current, QWidget* parent) : QDialog(parent), rule(current)

@@ -2,6 +2,7 @@
 
 #include "BoardPainter.h"
 #include "Creatures.h"
+#include "Limits.h"
 #include "PaintBox.h"
 #include "PopulationGraph.h"
 #include "RuleDialog.h"
@@ -11,10 +12,13 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -175,6 +179,7 @@ TForm1::TForm1(QWidget* parent)
     connect(ButtonStep, &QPushButton::clicked, this, &TForm1::ButtonStepClick);
     connect(ButtonStop, &QPushButton::clicked, this, &TForm1::ButtonStopClick);
     connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
+    connect(EditIterations, &QLineEdit::returnPressed, this, &TForm1::EditIterationsReturn);
     connect(TrackBarTail, &QSlider::valueChanged, this, &TForm1::TrackBarTailChange);
     connect(ButtonRandom, &QPushButton::clicked, this, &TForm1::ButtonRandomClick);
     connect(ButtonDead, &QPushButton::clicked, this, &TForm1::ButtonDeadClick);
@@ -185,8 +190,14 @@ TForm1::TForm1(QWidget* parent)
     connect(ComboBoxCreature, &QComboBox::currentTextChanged, this, &TForm1::ComboBoxCreatureChange);
     // A creature picked from the list hands the keyboard back to the form,
     // once the list has closed and given the focus to the chooser.
-    connect(ComboBoxCreature, &QComboBox::activated, this,
-            [this] { QMetaObject::invokeMethod(this, [this] { HandBackKeys(); }, Qt::QueuedConnection); });
+    // An arrow key also says activated, but only moves through the list: the
+    // next key (Return) is still the chooser's.
+    connect(ComboBoxCreature, &QComboBox::activated, this, [this] {
+        if (!choosingByKeys) {
+            QMetaObject::invokeMethod(this, [this] { HandBackKeys(); }, Qt::QueuedConnection);
+        }
+    });
+    ComboBoxCreature->installEventFilter(this);
     connect(ButtonOpenBeginning, &QPushButton::clicked, this, &TForm1::ButtonOpenBeginningClick);
     connect(ButtonSaveBeginning, &QPushButton::clicked, this, &TForm1::ButtonSaveBeginningClick);
     connect(ButtonOpenCurrentWorld, &QPushButton::clicked, this, &TForm1::ButtonOpenCurrentWorldClick);
@@ -226,6 +237,21 @@ void TForm1::showEvent(QShowEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ComboBoxCreature && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+            key == Qt::Key_Home || key == Qt::Key_End) {
+            const QScopedValueRollback arrow(choosingByKeys, true);
+            return static_cast<QObject*>(ComboBoxCreature)->event(event);
+        }
+        // Return takes the creature shown, as a pick from the list does, and
+        // gives the keys back.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QObject*>(ComboBoxCreature)->event(event);
+            QMetaObject::invokeMethod(this, [this] { HandBackKeys(); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
     // The board is redrawn from the current world whenever the window itself is
     // exposed, not when a control repaints over the form's background.
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
@@ -399,7 +425,8 @@ void TForm1::RunUntilStopped()
 {
     sinceRate.start();
     stepsSinceRate = 0;
-    while (!StopRequested) {
+    // A run to a generation ends by itself there.
+    while (!StopRequested && session.Running()) {
         StepOnce();
         // Stop, Step, the sliders, resets, files and mouse edits all run here,
         // between two steps.
@@ -435,6 +462,46 @@ void TForm1::ButtonRunClick()
     RunUntilStopped();
     // A close asked for during the run waited for the loop to end, so that
     // nothing it paints into is gone while it runs.
+    if (closeRequested) {
+        close();
+    }
+}
+
+void TForm1::EditIterationsReturn()
+{
+    const QString text = EditIterations->text().trimmed();
+    const std::int32_t now = session.OnBoard().Generation;
+    bool number = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    const qlonglong target = number ? text.toLongLong(&number) : -1;
+    QString problem;
+    if (!number || target > MaxGeneration) {
+        problem = tr("\"%1\" is not a generation. The counter takes a whole number from %2 to %3.")
+                      .arg(text.left(40), QString::number(now + 1), QString::number(MaxGeneration));
+    } else if (target < now) {
+        problem = tr("The board is at generation %1, past %2. Undo (Ctrl+Z) steps back.")
+                      .arg(QString::number(now), QString::number(target));
+    }
+    if (!problem.isEmpty()) {
+        // Said beside the counter, which keeps the text and the keys so that
+        // the mistake is put right where it was made.
+        EditIterations->selectAll();
+        QToolTip::showText(EditIterations->mapToGlobal(QPoint(0, EditIterations->height())), problem,
+                           EditIterations);
+        return;
+    }
+    QToolTip::hideText();
+    ShowGeneration();
+    HandBackKeys();
+    if (target == now || closeRequested) {
+        return;
+    }
+    // During a run the loop that runs goes on to the target.
+    const bool already = session.Running();
+    if (!session.RunTo(static_cast<std::int32_t>(target)) || already) {
+        return;
+    }
+    SetTailControlsVisible(false);
+    RunUntilStopped();
     if (closeRequested) {
         close();
     }

@@ -106,6 +106,9 @@ public:
     void ButtonStepClick();
     void ButtonStopClick();
     void TrackBar1Change();
+    // The counter's Return: runs the board on to the generation typed, at
+    // Fast, as one action.
+    void EditIterationsReturn();
     void TrackBarTailChange();
 
     // Mouse editing and the creature chooser.
@@ -207,6 +210,9 @@ private:
     bool shown = false;
     bool closeRequested = false;
     bool pumpingAfterStamp = false;
+    // An arrow key in the chooser is on its way: the creature it chooses
+    // leaves the keys where they are.
+    bool choosingByKeys = false;
     std::filesystem::path startFile;
     std::optional<LifeRule> startRule;
     std::vector<QAction*> commands;

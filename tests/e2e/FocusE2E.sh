@@ -43,6 +43,23 @@ expect_soon "lit pixels after D, after the pick" 0 board_not_black
 wait_for_input_handled
 expect_equal "$(chooser_hash)" "$picked" "chooser after D (no letter typed into it)"
 
+step "Down and Return in the chooser's text choose the next creature and do nothing else"
+press d
+expect_soon "lit pixels after D" 0 board_not_black
+counter=$(counter_hash)
+click_at 570 183
+press Down
+press Return
+wait_for_input_handled
+expect_differ "$(chooser_hash)" "$picked" "chooser after Down and Return"
+expect_steady "the counter after Down and Return in the chooser (no run)" counter_hash
+expect_equal "$(counter_hash)" "$counter" "the counter after Down and Return in the chooser"
+# Return chose; the keys are the board's again.
+randomise
+press d
+expect_soon "lit pixels after Return in the chooser, R and D" 0 board_not_black
+picked=$(chooser_hash)
+
 step "Escape in the chooser's text hands the keys back to the board"
 click_at 570 183
 press Escape
@@ -106,5 +123,28 @@ wait_until "$PATIENCE" "no outline near cell 20 20" outline_near 20 20
 press Escape
 expect_soon "lit pixels near cell 20 20 after Escape" 0 lit_near 20 20
 expect_equal "$(board_not_black)" 125 "lit pixels after Escape (the stamped glider only)"
+
+step "the counter takes a generation: a glider typed in by clicks goes 40 generations on, one undo takes it back"
+press d
+expect_soon "lit pixels after D" 0 board_not_black
+for cell in "11 10" "12 11" "10 12" "11 12" "12 12"; do
+    set -- $cell
+    click_at "$(cell_x "$1")" "$(cell_y "$2")"
+done
+expect_soon "live cells clicked" 125 board_not_black
+click_at 626 69
+press ctrl+a
+xdotool type --delay 50 40
+press Return
+# Ten cells down and right; where it was, only its fading tail.
+for cell in "21 20" "22 21" "20 22" "21 22" "22 22"; do
+    expect_soon "cell $cell after going to 40" "255 255 255" cell_colour $cell
+done
+expect_differ "$(cell_colour 11 10)" "255 255 255" "where the glider started"
+# The keys are the board's: Ctrl+Z takes the whole run back.
+press ctrl+z
+for cell in "11 10" "12 11" "10 12" "11 12" "12 12"; do
+    expect_soon "cell $cell after undo" "255 255 255" cell_colour $cell
+done
 
 close_program

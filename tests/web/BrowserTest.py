@@ -6,6 +6,7 @@ decoded with Pillow: the page must show exactly what the desktop paints.
     python3 BrowserTest.py SITE_DIR TINTWHEEL PATTERN_DIR [unittest arguments]
 """
 import base64
+import gzip
 import io
 import json
 import os
@@ -323,6 +324,89 @@ class ControlsTest(PageTest):
         self.assertEqual(self.js("tintwheel.running"), False)
         self.assertGreater(self.js("tintwheel.api.generation()"), generation)
 
+    def test_keys_come_back_to_the_board(self):
+        """After a pick from the creature list, Enter or Escape in the rule field and a click on the
+        board, the board's keys work again, as in the window."""
+        self.open("seed=3&paused")
+        # A pick from the list, then S steps (and does not choose "SE Glider").
+        chooser = driver.find_element(By.ID, "creature")
+        chooser.click()
+        driver.find_element(By.CSS_SELECTOR, "#creature option[value='4']").click()
+        self.press("s")
+        self.assertEqual(self.js("tintwheel.api.generation()"), 1)
+        self.assertEqual(Select(chooser).first_selected_option.text, "Rabbits")
+        # Enter in the rule field runs the rule and gives the keys back: R makes a random board.
+        driver.find_element(By.ID, "dead").click()
+        field = driver.find_element(By.ID, "rule-text")
+        field.click()
+        self.press("B36/S23" + Keys.ENTER)
+        self.assertIn("HighLife", self.shown_rule())
+        self.press("r")
+        self.assertGreater(self.js("tintwheel.api.population()"), 4000)
+        self.assertEqual(field.get_attribute("value"), "")
+        # Escape in the rule field.
+        field.click()
+        self.press("x" + Keys.ESCAPE)
+        self.press("d")
+        self.assertEqual(self.js("tintwheel.api.population()"), 0)
+        # A click on the board, from the rule field and from the counter.
+        for control in ("rule-text", "generation"):
+            driver.find_element(By.ID, control).click()
+            self.click_cell(30, 30)
+            self.wait_for("tintwheel.api.population() === 1")
+            self.press("r")
+            self.assertGreater(self.js("tintwheel.api.population()"), 4000, control)
+            self.press("d")
+            self.assertEqual(self.js("tintwheel.api.population()"), 0, control)
+
+    def test_the_counter_goes_to_a_generation(self):
+        """N and Enter in the counter run the board to generation N at Fast, as one action; a glider
+        moves one cell down and right every four generations."""
+        self.open("seed=3&paused")
+        driver.find_element(By.ID, "dead").click()
+        # A slow speed: going to a generation is at Fast all the same.
+        self.focus_page()
+        self.press("-----")
+        glider = [(11, 10), (12, 11), (10, 12), (11, 12), (12, 12)]
+        for x, y in glider:
+            self.click_cell(x, y)
+        self.wait_for("tintwheel.api.population() === 5")
+        counter = driver.find_element(By.ID, "generation")
+        counter.click()
+        self.chord(Keys.CONTROL, "a")
+        self.press("200" + Keys.ENTER)
+        self.wait_for("tintwheel.api.generation() === 200 && !tintwheel.running")
+        self.frames()
+        self.assertEqual(counter.get_attribute("value"), "200")
+        for x, y in glider:
+            self.assertEqual(self.cell_colour(x + 50, y + 50), (255, 255, 255), (x, y))
+            self.assertNotEqual(self.cell_colour(x, y), (255, 255, 255), (x, y))
+        # The keys are the board's: one Ctrl+Z takes the whole way back.
+        self.chord(Keys.CONTROL, "z")
+        self.assertEqual(self.js("tintwheel.api.generation()"), 0)
+        for x, y in glider:
+            self.assertEqual(self.cell_colour(x, y), (255, 255, 255), (x, y))
+        # Behind the board or no generation: a message, and nothing moves.
+        self.press("s")
+        for typed, says in (("0", "undo"), ("many", "not a generation"), ("-5", "not a generation")):
+            counter.click()
+            self.chord(Keys.CONTROL, "a")
+            self.press(typed + Keys.ENTER)
+            self.assertIn(says, self.message())
+            self.assertEqual(self.js("tintwheel.api.generation()"), 1)
+            self.assertFalse(self.js("tintwheel.running"))
+        # Escape ends a run to a far generation where it is.
+        counter.click()
+        self.chord(Keys.CONTROL, "a")
+        self.press("9000000" + Keys.ENTER)
+        self.wait_for("tintwheel.api.generation() > 1")
+        self.press(Keys.ESCAPE)
+        self.wait_for("!tintwheel.running")
+        stopped = self.js("tintwheel.api.generation()")
+        self.assertLess(stopped, 9000000)
+        self.frames()
+        self.assertEqual(counter.get_attribute("value"), str(stopped))
+
     def test_undo_and_redo(self):
         self.open("seed=6&paused")
         start = self.canvas_rgb()
@@ -372,6 +456,11 @@ class ControlsTest(PageTest):
         self.assertEqual(self.js("tintwheel.graph()"), {"columns": [[3, 3], [4, 4], [4, 4]], "largest": 4})
         self.chord(Keys.CONTROL, "z")
         self.assertEqual(self.js("tintwheel.graph().columns"), [[3, 3], [4, 4]])
+        # The largest value is written in the graph's top fifth, which the columns never reach.
+        self.frames()
+        lit = self.js("Array.from(document.getElementById('graph').getContext('2d')"
+                      ".getImageData(0, 0, 40, 11).data).filter((v, i) => i % 4 !== 3 && v > 128).length")
+        self.assertGreater(lit, 0)
         # Undoing Dead brings back the soup's own record.
         for _ in range(5):
             self.chord(Keys.CONTROL, "z")
@@ -438,6 +527,45 @@ class CommandsTest(PageTest):
         # The page's own file holds no tooltip of its own.
         with open(os.path.join(SITE, "index.html"), encoding="utf-8") as page:
             self.assertNotIn(" title=", page.read())
+
+    def test_key_list_and_downloads(self):
+        """F1 or ? lists the page's commands from the table; PNG is the desktop's picture of the
+        board, RLE file its live cells."""
+        self.open("seed=12&paused")
+        table = self.js("tintwheel.table()")
+        for key in (Keys.F1, "?"):
+            self.focus_page()
+            self.press(key)
+            self.assertTrue(self.js("document.getElementById('keys').open"), key)
+            rows = self.js("Array.from(document.querySelectorAll('#keys-table tr'))"
+                           ".map((row) => Array.from(row.cells).map((cell) => cell.textContent))")
+            self.assertEqual(rows, [[command["shown"], command["does"]] for command in table])
+            self.assertIn(["Space, Return", "Run, or Stop when running"], rows)
+            self.press(Keys.ESCAPE)
+            self.assertFalse(self.js("document.getElementById('keys').open"))
+        # Downloads are caught as the page hands them to the browser.
+        driver.execute_script("""
+            window.downloaded = {};
+            HTMLAnchorElement.prototype.click = function () {
+              const name = this.download;
+              fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => {
+                window.downloaded[name] = Array.from(new Uint8Array(bytes));
+              });
+            };""")
+        driver.find_element(By.ID, "download-rle").click()
+        driver.find_element(By.ID, "picture").click()
+        self.wait_for("window.downloaded['tintwheel.png'] && window.downloaded['tintwheel.rle']")
+        rle = bytes(self.js("window.downloaded['tintwheel.rle']")).decode("utf-8")
+        self.assertEqual(rle, self.js("tintwheel.api.copyRle()"))
+        with tempfile.TemporaryDirectory() as folder:
+            pattern = os.path.join(folder, "board.rle")
+            with open(pattern, "w", encoding="utf-8") as file:
+                file.write(rle)
+            png = bytes(self.js("window.downloaded['tintwheel.png']"))
+            with Image.open(io.BytesIO(png)) as image:
+                self.assertEqual(image.size, (500, 500))
+                self.assertSamePicture(image.convert("RGB").tobytes(), desktop_picture([pattern], 0, 50),
+                                       "downloaded picture")
 
     def test_undo_and_redo_buttons_wait_for_something_to_do(self):
         self.open("seed=8&paused")
@@ -606,6 +734,24 @@ class PatternsTest(PageTest):
         driver.execute_script("arguments[0].hidden = false", chooser)
         chooser.send_keys(os.path.abspath(GLIDER_FILE))
         self.assertShowsGlider()
+
+    def test_gzipped_files_open_and_a_gzip_bomb_is_refused(self):
+        """A .gz pattern (made by the gzip program) opens as the pattern it holds; one that inflates
+        beyond a pattern's limit says so and changes nothing."""
+        self.open("seed=4&paused")
+        chooser = driver.find_element(By.ID, "file")
+        driver.execute_script("arguments[0].hidden = false", chooser)
+        chooser.send_keys(os.path.abspath(GLIDER_FILE + ".gz"))
+        self.assertShowsGlider()
+        with tempfile.TemporaryDirectory() as folder:
+            bomb = os.path.join(folder, "bomb.rle.gz")
+            with open(bomb, "wb") as file:
+                file.write(gzip.compress(b"b" * (16 << 20), compresslevel=1))
+            board = self.canvas_rgb()
+            chooser.send_keys(bomb)
+            self.wait_for("document.getElementById('message').textContent.includes('inflates')")
+            self.assertIn("bomb.rle.gz", self.message())
+            self.assertEqual(self.canvas_rgb(), board)
 
 
 class HostileLinksTest(PageTest):

@@ -7,6 +7,7 @@
 #include "Creatures.h"
 #include "LifeRule.h"
 #include "FormTestSupport.h"
+#include "Limits.h"
 #include "PatternFile.h"
 #include "PopulationGraph.h"
 #include "Unit1.h"
@@ -27,7 +28,9 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QKeySequence>
 #include <QTimer>
+#include <QToolTip>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
@@ -1027,6 +1030,105 @@ private slots:
         QVERIFY(CountLive() > 4000);
     }
 
+    // Down and Return in the chooser's text, through the window as a key
+    // arrives from the window system (shortcuts first): the next creature is
+    // chosen, nothing runs, and the keys are the board's again.
+    void returnInTheChooserChoosesAndDoesNothingElse()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        QApplication::setActiveWindow(form.get());
+        form->ComboBoxCreature->setFocus();
+        QTRY_VERIFY(form->ComboBoxCreature->hasFocus());
+        const QString first = form->ComboBoxCreature->currentText();
+        QTest::keyClick(form->windowHandle(), Qt::Key_Down);
+        // A run that Return started would hold the key's handler: a stop
+        // waits for it, and the counter tells.
+        QTimer::singleShot(0, form.get(), [this] { form->ButtonStop->click(); });
+        QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(!form->IsRunning());
+        QCOMPARE(Generation, 0);
+        QVERIFY(form->ComboBoxCreature->currentText() != first);
+        QTRY_VERIFY(!form->ComboBoxCreature->hasFocus());
+        QTest::keyClick(form->windowHandle(), Qt::Key_R);
+        QVERIFY(CountLive() > 4000);
+    }
+
+    // The counter takes a generation: Return runs the board there, as one
+    // action. A glider moves one cell down and right every four generations,
+    // so at 40 it is ten cells on.
+    void theCounterGoesToAGeneration()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        const CellSet glider{{11, 10}, {12, 11}, {10, 12}, {11, 12}, {12, 12}};
+        for (const auto& [x, y] : glider) {
+            QTest::mouseClick(form->PaintBox1, Qt::LeftButton, Qt::NoModifier, QPoint(x * 5 + 2, y * 5 + 2));
+        }
+        QLineEdit* counter = form->EditIterations;
+        counter->setFocus();
+        counter->selectAll();
+        QTest::keyClicks(counter, QStringLiteral("40"));
+        Key(Qt::Key_Return, Qt::NoModifier, counter);
+        QTRY_VERIFY(!form->IsRunning());
+        QCOMPARE(Generation, 40);
+        QCOMPARE(counter->text(), QStringLiteral("40"));
+        CellSet moved;
+        for (const auto& [x, y] : glider) {
+            moved.insert({x + 10, y + 10});
+        }
+        QCOMPARE(LiveCells(CurrentWorld), moved);
+        QVERIFY(!counter->hasFocus());   // the keys are the board's again
+        // One action: one undo takes it all back.
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Generation, 0);
+        QCOMPARE(LiveCells(CurrentWorld), glider);
+
+        // Behind the board, or no generation at all: a message beside the
+        // counter says so, the text stays to be put right, nothing moves.
+        form->ButtonStep->click();
+        form->ButtonStep->click();
+        const struct {
+            const char* typed;
+            const char* says;
+        } mistakes[] = {{"1", "Undo"}, {"fifty", "not a generation"}, {"-3", "not a generation"},
+                        {"99999999999", "not a generation"}};
+        for (const auto& mistake : mistakes) {
+            const World before = CurrentWorld;
+            QToolTip::hideText();
+            counter->setFocus();
+            counter->setText(QString::fromLatin1(mistake.typed));
+            Key(Qt::Key_Return, Qt::NoModifier, counter);
+            QVERIFY(QToolTip::isVisible());
+            QVERIFY2(QToolTip::text().contains(QLatin1String(mistake.says)), qPrintable(QToolTip::text()));
+            QCOMPARE(Generation, 2);
+            QCOMPARE(counter->text(), QString::fromLatin1(mistake.typed));
+            QVERIFY(counter->hasFocus());
+            QVERIFY(!form->IsRunning());
+            QVERIFY(CurrentWorld == before);
+        }
+    }
+
+    // Escape ends a run to a generation where it is, as Stop does.
+    void escapeEndsARunToAGeneration()
+    {
+        ShowForm();
+        SeedRandom(5);
+        form->ButtonRandom->click();
+        bool stopped = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            Key(Qt::Key_Escape);
+            stopped = true;
+        });
+        form->EditIterations->setText(QString::number(MaxGeneration));
+        Key(Qt::Key_Return, Qt::NoModifier, form->EditIterations);
+        QVERIFY(stopped);
+        QVERIFY(!form->IsRunning());
+        QVERIFY(Generation > 0 && Generation < MaxGeneration);
+        QCOMPARE(form->EditIterations->text(), QString::number(Generation));
+    }
+
     void aPasteShowsItsOutlineUntilItIsStamped()
     {
         ShowForm();
@@ -1156,11 +1258,17 @@ private slots:
         form->FormShow();   // a fresh board, the strip from the board
         const std::size_t depth = form->UndoHistory().UndoDepth();
         Key(Qt::Key_V, Qt::ControlModifier);
+        // The rule comes with the first stamp, not with the paste.
+        QCOMPARE(BoardRule, LifeRule::Conway());
+        QCOMPARE(form->UndoHistory().UndoDepth(), depth);
+        const World before = CurrentWorld;
+        QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(102, 102));
         QCOMPARE(BoardRule, highLife);
         QCOMPARE(form->ButtonRule->text(), QStringLiteral("HighLife\nB36/S23"));
         QCOMPARE(form->UndoHistory().UndoDepth(), depth + 1);
         form->EditUndo();
         QCOMPARE(BoardRule, LifeRule::Conway());
+        QVERIFY(CurrentWorld == before);
     }
 
     void theCommandLineFileIsTheFirstBoard_data()
@@ -1222,6 +1330,8 @@ private slots:
         // no word about it.
         QTest::newRow("in place of Generations") << "23/3/8" << "B2/S" << "Seeds\nB2/S";
         QTest::newRow("in place of a hexagonal rule") << "B2/S34H" << "HighLife" << "HighLife\nB36/S23";
+        // A button takes "&" for its key letter: the name shows its own ("&&").
+        QTest::newRow("a name with &") << "B3678/S34678" << QString() << "Day && Night\nB3678/S34678";
     }
 
     void theStripNamesTheStartingRule()
@@ -1250,6 +1360,7 @@ private slots:
         poll.start(10);
         ShowForm();
         QCOMPARE(form->ButtonRule->text(), shown);
+        QVERIFY(QKeySequence::mnemonic(form->ButtonRule->text()).isEmpty());
         QCOMPARE(LiveCells(CurrentWorld), (CellSet{{49, 48}, {50, 49}, {48, 50}, {49, 50}, {50, 50}}));
         QVERIFY2(message.isEmpty(), qPrintable(message));
     }
