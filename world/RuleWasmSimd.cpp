@@ -162,7 +162,9 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
         }
         const CellValue* now = current[x].data();
         CellValue* then = next[x].data();
-        for (int g = 0; g < Groups; ++g) {
+        // A group of 16 rows, Vectors of them on the board, known when
+        // compiled so that the cells stay in registers.
+        const auto group = [&]<int Vectors>(int g) noexcept {
             v128_t verdict;
             if constexpr (F == Family::General) {
                 const v128_t byteIndex =
@@ -197,26 +199,31 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
             }
             // Most of a settled board is dead and done fading: where no cell
             // lives on and every value is 0 in both worlds, next stays as it is.
-            const int vectors = g < FullGroups ? 4 : LastVectors;
             v128_t values[4] = {}, cells[4] = {};
             v128_t any = verdict;
-            for (int k = 0; k < vectors; ++k) {
+            for (int k = 0; k < Vectors; ++k) {
                 values[k] = wasm_v128_load(now + 16 * g + 4 * k);
                 cells[k] = wasm_v128_load(then + 16 * g + 4 * k);
                 any = wasm_v128_or(any, wasm_v128_or(values[k], cells[k]));
             }
             if (!wasm_v128_any_true(any)) {
-                continue;
+                return;
             }
             const v128_t low = wasm_i16x8_extend_low_i8x16(verdict);
             const v128_t high = wasm_i16x8_extend_high_i8x16(verdict);
             const v128_t livesOn[4] = {wasm_i32x4_extend_low_i16x8(low), wasm_i32x4_extend_high_i16x8(low),
                                        wasm_i32x4_extend_low_i16x8(high), wasm_i32x4_extend_high_i16x8(high)};
-            for (int k = 0; k < vectors; ++k) {
+            for (int k = 0; k < Vectors; ++k) {
                 NextValue(cells[k], values[k], livesOn[k], live, tail);
                 wasm_v128_store(then + 16 * g + 4 * k, cells[k]);
                 TallyLive(tally, cells[k], live);
             }
+        };
+        for (int g = 0; g < FullGroups; ++g) {
+            group.template operator()<4>(g);
+        }
+        if constexpr (LastVectors > 0) {
+            group.template operator()<LastVectors>(FullGroups);
         }
         const int used = left;
         left = middle;
