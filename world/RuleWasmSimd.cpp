@@ -1,19 +1,20 @@
 // The rule in WebAssembly's 128-bit vectors (the web build, -msimd128), one
-// board column at a time: a column of 100 cells is exactly 25 vectors of 4,
-// so its wrap-around is the ring of its own vectors. The live cells of a
-// column become 0 / -1 lanes, the three-cell strips come from shuffling
-// neighbouring vectors, and three columns of strips are kept in a ring, so
-// every cell is read once for the count and once for the rule. The next
-// value and the tally of live cells are NextValue and TallyLive, the plain
-// loop's own.
+// board column at a time. The neighbours are counted in bytes, 16 cells to a
+// vector: each column's live cells become a column of 0 / -1 bytes (the four
+// compares of 16 cells narrowed twice), framed by its own last and first row
+// so that the wrap-around is an unaligned load one byte earlier or later.
+// The three-cell strips are summed from three such loads and kept for three
+// columns in a ring, so that every cell is compared once for the count. Only
+// the rule's verdict is widened back to 32-bit lanes, for the select on the
+// cell values: NextValue and TallyLive, the plain loop's own. Counting in
+// 32-bit lanes, as this kernel first did, cost twice as long.
 //
 // WebAssembly has neither a per-lane shift nor a gather, which is what keeps
-// the compiler from vectorising the lookups of the plain loop. Here they are
-// byte shuffles (i8x16.swizzle) within each 32-bit lane, every byte of the
-// lane holding the same index: outer-totalistic rules look the block sum up
-// in two 16-byte tables (one for dead cells, one for live), and other rules
-// pick the byte of the 512 outcomes from four 16-byte tables and test its
-// bit with a fifth.
+// the compiler from vectorising the lookups of the plain loop. In bytes they
+// are byte shuffles (i8x16.swizzle): outer-totalistic rules look the block
+// sum up in two 16-byte tables (one for dead cells, one for live), and other
+// rules pick the byte of the 512 outcomes from four 16-byte tables and test
+// its bit with a fifth.
 #include "RuleKernels.h"
 #include "RuleParams.h"
 
@@ -22,6 +23,7 @@
 #include <wasm_simd128.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -30,35 +32,72 @@ using RuleKernels::NextValue;
 using RuleKernels::Params;
 using RuleKernels::TallyLive;
 
-constexpr int Vectors = WorldSize / 4;
-static_assert(WorldSize == 4 * Vectors, "a column must be whole vectors");
-using ColumnStrips = v128_t[Vectors];
+static_assert(WorldSize % 4 == 0, "a column must be whole 32-bit vectors");
+constexpr int FullGroups = WorldSize / 16; // 16 cells each
+constexpr int LastVectors = WorldSize % 16 / 4;
+constexpr int Groups = FullGroups + (LastVectors > 0 ? 1 : 0);
 
-// Copies a lane's low byte into all four of its bytes.
-inline v128_t SpreadByte(v128_t lanes) noexcept
+// A column's live cells as 0 / -1 bytes: byte y + 1 is row y, byte 0 the
+// last row and byte WorldSize + 1 the first. The rest is 0, and long enough
+// for the unaligned loads two bytes on from the last group.
+constexpr int FlagBytes = 16 * Groups + 16;
+using Flags = std::int8_t[FlagBytes];
+// Per row, as bytes (rows beyond the column are never used).
+using Rows = std::int8_t[16 * Groups + 16];
+
+inline v128_t Load(const std::int8_t* bytes) noexcept
 {
-    return wasm_i32x4_mul(lanes, wasm_i32x4_splat(0x01010101));
+    return wasm_v128_load(bytes);
 }
 
-// The strip y - 1 .. y + 1 of every cell of a column: its live cells counted,
-// or for the general rule weighed as bits 0, 3 and 6.
-template <Family F>
-void SumStrips(const CellValue* column, v128_t live, ColumnStrips& strips) noexcept
+// Four 32-bit masks narrowed to 16 bytes, in order.
+inline v128_t Narrow(v128_t a, v128_t b, v128_t c, v128_t d) noexcept
 {
-    const v128_t aboveWeight = wasm_i32x4_splat(1);
-    const v128_t atWeight = wasm_i32x4_splat(F == Family::General ? 8 : 1);
-    const v128_t belowWeight = wasm_i32x4_splat(F == Family::General ? 64 : 1);
-    v128_t isLive[Vectors];
-    for (int k = 0; k < Vectors; ++k) {
-        isLive[k] = wasm_i32x4_eq(wasm_v128_load(column + 4 * k), live);
+    return wasm_i8x16_narrow_i16x8(wasm_i16x8_narrow_i32x4(a, b), wasm_i16x8_narrow_i32x4(c, d));
+}
+
+void MakeFlags(const CellValue* column, v128_t live, Flags& flags) noexcept
+{
+    for (int g = 0; g < FullGroups; ++g) {
+        const CellValue* cells = column + 16 * g;
+        wasm_v128_store(flags + 1 + 16 * g,
+                        Narrow(wasm_i32x4_eq(wasm_v128_load(cells), live), wasm_i32x4_eq(wasm_v128_load(cells + 4), live),
+                               wasm_i32x4_eq(wasm_v128_load(cells + 8), live),
+                               wasm_i32x4_eq(wasm_v128_load(cells + 12), live)));
     }
-    for (int k = 0; k < Vectors; ++k) {
-        const v128_t before = isLive[k == 0 ? Vectors - 1 : k - 1];
-        const v128_t after = isLive[k == Vectors - 1 ? 0 : k + 1];
-        const v128_t above = wasm_i32x4_shuffle(before, isLive[k], 3, 4, 5, 6);
-        const v128_t below = wasm_i32x4_shuffle(isLive[k], after, 1, 2, 3, 4);
-        strips[k] = wasm_i32x4_add(wasm_i32x4_add(wasm_v128_and(above, aboveWeight), wasm_v128_and(isLive[k], atWeight)),
-                                   wasm_v128_and(below, belowWeight));
+    if constexpr (LastVectors > 0) {
+        v128_t last[4] = {wasm_i32x4_splat(0), wasm_i32x4_splat(0), wasm_i32x4_splat(0), wasm_i32x4_splat(0)};
+        for (int k = 0; k < LastVectors; ++k) {
+            last[k] = wasm_i32x4_eq(wasm_v128_load(column + 16 * FullGroups + 4 * k), live);
+        }
+        // Also clears the bytes after the first row's copy.
+        wasm_v128_store(flags + 1 + 16 * FullGroups, Narrow(last[0], last[1], last[2], last[3]));
+    }
+    flags[0] = flags[WorldSize];
+    flags[WorldSize + 1] = flags[1];
+}
+
+// Strip y (rows y - 1 .. y + 1) of a column: minus its live cells.
+void SumStrips(const Flags& flags, Rows& strips) noexcept
+{
+    for (int g = 0; g < Groups; ++g) {
+        const std::int8_t* at = flags + 16 * g;
+        wasm_v128_store(strips + 16 * g, wasm_i8x16_add(wasm_i8x16_add(Load(at), Load(at + 1)), Load(at + 2)));
+    }
+}
+
+// For the general rule, each row of three columns as a number 0..7: the
+// left cell bit 0, the middle bit 1, the right bit 2. Row y of the block is
+// code y + 1, so a cell's 9-bit index is (code y) + 8 (code y + 1) +
+// 64 (code y + 2): its low three bits the row above, the rest the byte.
+void MakeCodes(const Flags& left, const Flags& middle, const Flags& right, Rows& codes) noexcept
+{
+    const v128_t one = wasm_i8x16_splat(1), two = wasm_i8x16_splat(2), four = wasm_i8x16_splat(4);
+    for (int g = 0; g < Groups + 1; ++g) {
+        wasm_v128_store(codes + 16 * g,
+                        wasm_v128_or(wasm_v128_or(wasm_v128_and(Load(left + 16 * g), one),
+                                                  wasm_v128_and(Load(middle + 16 * g), two)),
+                                     wasm_v128_and(Load(right + 16 * g), four)));
     }
 }
 
@@ -91,52 +130,48 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
 {
     const v128_t live = wasm_i32x4_splat(params.live);
     const v128_t tail = wasm_i32x4_splat(params.tail);
-    const v128_t three = wasm_i32x4_splat(3);
-    const v128_t four = wasm_i32x4_splat(4);
-    const v128_t low3 = wasm_i32x4_splat(7);
+    const v128_t minusThree = wasm_i8x16_splat(-3);
+    const v128_t minusFour = wasm_i8x16_splat(-4);
     const v128_t sixteen = wasm_i8x16_splat(16);
+    const v128_t zero = wasm_i32x4_splat(0);
     const Tables tables = MakeTables(params);
-    v128_t tally = wasm_i32x4_splat(0);
+    v128_t tally = zero;
 
-    ColumnStrips ring[3];
-    ColumnStrips firstColumn;
-    SumStrips<F>(current[WorldSize - 1].data(), live, ring[0]);
-    SumStrips<F>(current[0].data(), live, ring[1]);
-    for (int k = 0; k < Vectors; ++k) {
-        firstColumn[k] = ring[1][k];
+    alignas(16) Flags flags[3] = {};
+    alignas(16) Flags firstColumn = {};
+    alignas(16) Rows strips[3] = {};
+    alignas(16) Rows codes = {};
+    MakeFlags(current[WorldSize - 1].data(), live, flags[0]);
+    MakeFlags(current[0].data(), live, flags[1]);
+    std::memcpy(firstColumn, flags[1], sizeof firstColumn);
+    if constexpr (F != Family::General) {
+        SumStrips(flags[0], strips[0]);
+        SumStrips(flags[1], strips[1]);
     }
     int left = 0, middle = 1, right = 2;
     for (int x = 0; x < WorldSize; ++x) {
         if (x + 1 < WorldSize) {
-            SumStrips<F>(current[x + 1].data(), live, ring[right]);
+            MakeFlags(current[x + 1].data(), live, flags[right]);
         } else {
-            for (int k = 0; k < Vectors; ++k) {
-                ring[right][k] = firstColumn[k];
-            }
+            std::memcpy(flags[right], firstColumn, sizeof firstColumn);
+        }
+        if constexpr (F != Family::General) {
+            SumStrips(flags[right], strips[right]);
+        } else {
+            MakeCodes(flags[left], flags[middle], flags[right], codes);
         }
         const CellValue* now = current[x].data();
         CellValue* then = next[x].data();
-        for (int k = 0; k < Vectors; ++k) {
-            const v128_t value = wasm_v128_load(now + 4 * k);
-            const v128_t isLive = wasm_i32x4_eq(value, live);
-            v128_t livesOn;
-            if constexpr (F == Family::Conway) {
-                // The 3 x 3 block counts the cell itself: a cell not live is
-                // born at 3; a live cell survives at 3 or 4.
-                const v128_t block = wasm_i32x4_add(wasm_i32x4_add(ring[left][k], ring[middle][k]), ring[right][k]);
-                livesOn = wasm_v128_or(wasm_i32x4_eq(block, three), wasm_v128_and(isLive, wasm_i32x4_eq(block, four)));
-            } else if constexpr (F == Family::Totalistic) {
-                const v128_t block =
-                    SpreadByte(wasm_i32x4_add(wasm_i32x4_add(ring[left][k], ring[middle][k]), ring[right][k]));
-                livesOn = wasm_v128_bitselect(wasm_i8x16_swizzle(tables.alive, block),
-                                              wasm_i8x16_swizzle(tables.dead, block), isLive);
-            } else {
-                const v128_t index = wasm_i32x4_add(
-                    wasm_i32x4_add(ring[left][k], wasm_i32x4_shl(ring[middle][k], 1)), wasm_i32x4_shl(ring[right][k], 2));
+        // A group of 16 rows, Vectors of them on the board, known when
+        // compiled so that the cells stay in registers.
+        const auto group = [&]<int Vectors>(int g) noexcept {
+            v128_t verdict;
+            if constexpr (F == Family::General) {
+                const v128_t byteIndex =
+                    wasm_v128_or(Load(codes + 16 * g + 1), wasm_i8x16_shl(Load(codes + 16 * g + 2), 3));
                 // Byte index - 16 q wraps to 240 and up below 16 q, and a
                 // swizzle gives 0 for any index from 16: each byte is found
                 // in exactly one of the four tables.
-                const v128_t byteIndex = SpreadByte(wasm_u32x4_shr(index, 3));
                 const v128_t second = wasm_i8x16_sub(byteIndex, sixteen);
                 const v128_t third = wasm_i8x16_sub(second, sixteen);
                 const v128_t fourth = wasm_i8x16_sub(third, sixteen);
@@ -145,13 +180,50 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
                                  wasm_i8x16_swizzle(tables.outcomes[1], second)),
                     wasm_v128_or(wasm_i8x16_swizzle(tables.outcomes[2], third),
                                  wasm_i8x16_swizzle(tables.outcomes[3], fourth)));
-                const v128_t bit = wasm_i8x16_swizzle(tables.bits, SpreadByte(wasm_v128_and(index, low3)));
-                livesOn = wasm_i32x4_ne(wasm_v128_and(byte, bit), wasm_i32x4_splat(0));
+                const v128_t bit = wasm_i8x16_swizzle(tables.bits, Load(codes + 16 * g));
+                verdict = wasm_i8x16_ne(wasm_v128_and(byte, bit), zero);
+            } else {
+                // Minus the live cells of the 3 x 3 block, the cell's own too.
+                const v128_t block = wasm_i8x16_add(
+                    wasm_i8x16_add(Load(strips[left] + 16 * g), Load(strips[middle] + 16 * g)), Load(strips[right] + 16 * g));
+                const v128_t isLive = Load(flags[middle] + 16 * g + 1);
+                if constexpr (F == Family::Conway) {
+                    // A cell not live is born at 3; a live cell survives at 3 or 4.
+                    verdict = wasm_v128_or(wasm_i8x16_eq(block, minusThree),
+                                           wasm_v128_and(isLive, wasm_i8x16_eq(block, minusFour)));
+                } else {
+                    const v128_t sum = wasm_i8x16_neg(block);
+                    verdict = wasm_v128_bitselect(wasm_i8x16_swizzle(tables.alive, sum),
+                                                  wasm_i8x16_swizzle(tables.dead, sum), isLive);
+                }
             }
-            v128_t cell = wasm_v128_load(then + 4 * k);
-            NextValue(cell, value, livesOn, live, tail);
-            wasm_v128_store(then + 4 * k, cell);
-            TallyLive(tally, cell, live);
+            // Most of a settled board is dead and done fading: where no cell
+            // lives on and every value is 0 in both worlds, next stays as it is.
+            v128_t values[4] = {}, cells[4] = {};
+            v128_t any = verdict;
+            for (int k = 0; k < Vectors; ++k) {
+                values[k] = wasm_v128_load(now + 16 * g + 4 * k);
+                cells[k] = wasm_v128_load(then + 16 * g + 4 * k);
+                any = wasm_v128_or(any, wasm_v128_or(values[k], cells[k]));
+            }
+            if (!wasm_v128_any_true(any)) {
+                return;
+            }
+            const v128_t low = wasm_i16x8_extend_low_i8x16(verdict);
+            const v128_t high = wasm_i16x8_extend_high_i8x16(verdict);
+            const v128_t livesOn[4] = {wasm_i32x4_extend_low_i16x8(low), wasm_i32x4_extend_high_i16x8(low),
+                                       wasm_i32x4_extend_low_i16x8(high), wasm_i32x4_extend_high_i16x8(high)};
+            for (int k = 0; k < Vectors; ++k) {
+                NextValue(cells[k], values[k], livesOn[k], live, tail);
+                wasm_v128_store(then + 16 * g + 4 * k, cells[k]);
+                TallyLive(tally, cells[k], live);
+            }
+        };
+        for (int g = 0; g < FullGroups; ++g) {
+            group.template operator()<4>(g);
+        }
+        if constexpr (LastVectors > 0) {
+            group.template operator()<LastVectors>(FullGroups);
         }
         const int used = left;
         left = middle;
