@@ -10,12 +10,14 @@
 
 BoardSession::BoardSession(Board on, std::mt19937_64& generator) : board(on), random(generator)
 {
+    WatchAfresh();
     NewRecord();
 }
 
 BoardSession::BoardSession(Board on, std::mt19937_64& generator, RunSettings shared)
     : board(on), random(generator), settings(shared)
 {
+    WatchAfresh();
     NewRecord();
 }
 
@@ -35,18 +37,33 @@ BoardState BoardSession::Capture() const
     return state;
 }
 
+void BoardSession::WatchAfresh()
+{
+    population = watch.Restart(board.Current, board.Live(), board.Generation);
+}
+
 void BoardSession::NewRecord()
 {
-    population = CountCells(board.Current, board.Live());
     record = std::make_shared<PopulationRecord>(board.Generation, population);
 }
 
 void BoardSession::Follow(const BoardChange& change)
 {
     if (change.NewBoard) {
+        WatchAfresh();
         NewRecord();
-    } else if (change.Cells || change.Stepped) {
-        population = CountCells(board.Current, board.Live());
+    } else if (change.Stepped) {
+        population = watch.Observe(board.Current, board.Live(), board.Rule);
+        if (!record->Record(board.Generation, population)) {
+            NewRecord();
+        }
+    } else if (change.Cells || change.Rule) {
+        // A tail change keeps the live cells, and with them the watch.
+        if (change.Tail) {
+            population = CountCells(board.Current, board.Live());
+        } else {
+            WatchAfresh();
+        }
         if (!record->Record(board.Generation, population)) {
             NewRecord();
         }
@@ -122,6 +139,7 @@ bool BoardSession::StartRule(const LifeRule& rule) noexcept
 {
     const bool other = board.Rule != rule;
     board.Rule = rule;
+    WatchAfresh();
     return other;
 }
 
@@ -324,7 +342,7 @@ BoardChange BoardSession::Restore(std::optional<BoardState> state)
     RestoreBoard(board, *state);
     // The record of the state's board, at the state's generation.
     record = std::move(state->Population);
-    population = CountCells(board.Current, board.Live());
+    WatchAfresh();
     if (!record || !record->Revisit(board.Generation, population)) {
         NewRecord();
     }

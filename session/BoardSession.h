@@ -26,6 +26,7 @@
 #include "Board.h"
 #include "BoardFile.h"
 #include "Creatures.h"
+#include "CycleWatch.h"
 #include "History.h"
 #include "Pattern.h"
 
@@ -106,6 +107,9 @@ public:
     [[nodiscard]] const PopulationRecord& Populations() const noexcept { return *record; }
     [[nodiscard]] const History& UndoHistory() const noexcept { return history; }
     [[nodiscard]] const std::optional<Pattern>& PastedPattern() const noexcept { return pasted; }
+    // Whether the live cells have come back since the last edit, open,
+    // reset, rule change or undo (CycleWatch), and how.
+    [[nodiscard]] const std::optional<Cycle>& Settled() const noexcept { return watch.Settled(); }
 
     // ------------------------------------------------------------ the first board, not an action to undo
 
@@ -228,6 +232,8 @@ private:
     // for a new board, otherwise this generation's entry.
     void Follow(const BoardChange& change);
     void NewRecord();
+    // Counts the population and watches for a cycle afresh.
+    void WatchAfresh();
 
     Board board;
     std::mt19937_64& random;
@@ -241,4 +247,5 @@ private:
     World roundStart{};
     int population = 0;
     std::shared_ptr<PopulationRecord> record;
+    CycleWatch watch;
 };
