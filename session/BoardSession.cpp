@@ -260,16 +260,24 @@ BoardChange BoardSession::RunRound(const StepShow& show, std::chrono::nanosecond
         do {
             change = OneGeneration({});
             Follow(change);
-        } while (++done < most && Clock::now() < deadline);
+        } while (++done < most && !ClosedCycle() && Clock::now() < deadline);
         if (show) {
             show(roundStart, board.Current);
         }
     }
-    if (runTarget && board.Generation >= *runTarget) {
+    if ((runTarget && board.Generation >= *runTarget) || ClosedCycle()) {
         EndRun();
         change.RunEnded = true;
     }
     return change;
+}
+
+bool BoardSession::ClosedCycle() const noexcept
+{
+    const std::optional<Cycle>& cycle = Settled();
+    return stopWhenSettled && cycle &&
+           static_cast<std::uint32_t>(board.Generation) ==
+               static_cast<std::uint32_t>(cycle->Start) + static_cast<std::uint32_t>(cycle->Period);
 }
 
 OpenResult BoardSession::Open(const std::filesystem::path& path, OpenTarget target)
@@ -347,6 +355,23 @@ BoardChange BoardSession::Restore(std::optional<BoardState> state)
         NewRecord();
     }
     return {.Cells = true, .NewBoard = true, .Generation = true, .Tail = true, .Rule = true};
+}
+
+int BoardSession::SettledColumn(const PopulationView& view) const noexcept
+{
+    if (!Settled() || view.Columns.empty()) {
+        return -1;
+    }
+    const std::uint64_t back = static_cast<std::uint32_t>(board.Generation) - static_cast<std::uint32_t>(Settled()->Start);
+    const std::uint64_t last = view.Columns.back().Last;
+    if (back > last) {
+        return -1;
+    }
+    const std::uint64_t offset = last - back;
+    const auto column = std::find_if(view.Columns.begin(), view.Columns.end(), [&](const PopulationColumn& c) {
+        return c.First <= offset && offset <= c.Last;
+    });
+    return column == view.Columns.end() ? -1 : static_cast<int>(column - view.Columns.begin());
 }
 
 BoardChange BoardSession::Undo()

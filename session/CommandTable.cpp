@@ -79,6 +79,8 @@ constexpr Command Table[] = {
      F::Page},
     {"rule-typed", "", "", "", "Type a rule; Enter runs it", {R::RuleText}, F::Page},
     {"live-marks", "L", "L", "", "Show or hide marks on live cells", {}, F::Both},
+    {"stop-when-settled", "W", "W", "", "Stop when settled: a run ends once the board has shown one whole cycle (on or off)",
+     {}, F::Both},
     {"export-picture", "Ctrl+E", "Ctrl+E", "", "Export a picture", {}, F::Window},
     {"export-animation", "Ctrl+Shift+E", "Ctrl+Shift+E", "", "Export an animation", {}, F::Window},
     {"link", "", "", "", "A link that opens this board", {R::Link}, F::Page},

@@ -272,3 +272,45 @@ TEST(CycleWatchTest, WordsAsPlayersSayThem)
 }
 
 } // namespace
+
+// Stop when settled ends a run on the generation where the cycle has shown
+// once whole, at Fast and with a pause; off, the run goes on.
+TEST(CycleWatchTest, StopWhenSettledEndsTheRunWhereTheCycleCloses)
+{
+    for (const std::uint64_t seed : {2026U, 7U}) {
+        for (const std::int32_t pause : {0, 5}) {
+            Start start;
+            Prepare(Case{"Soup", "B3/S23", {}, seed}, start);
+            const std::optional<Cycle> expected = BruteForce(start.test, 20000);
+            ASSERT_TRUE(expected);
+            std::mt19937_64 random(1);
+            BoardSession session(start.own.View(), random);
+            EXPECT_FALSE(session.StopWhenSettled());
+            session.SetPause(pause);
+            session.SetStopWhenSettled(true);
+            session.StartRun();
+            BoardChange last;
+            for (int rounds = 0; session.Running() && rounds < 100000; ++rounds) {
+                last = session.RunRound({});
+            }
+            EXPECT_FALSE(session.Running());
+            EXPECT_TRUE(last.RunEnded);
+            EXPECT_EQ(start.own.Generation, expected->Start + expected->Period) << "seed " << seed << " pause " << pause;
+
+            // Run again from there: the cycle closed before, so it runs on.
+            session.StartRun();
+            session.RunRound({}, std::chrono::hours(1), 10);
+            EXPECT_TRUE(session.Running());
+            EXPECT_EQ(start.own.Generation, expected->Start + expected->Period + (pause > 0 ? 1 : 10));
+
+            // Off: the same board runs past the close.
+            session.SetStopWhenSettled(false);
+            session.Reset(ResetKind::Beginning);
+            session.StartRun();
+            while (start.own.Generation <= expected->Start + expected->Period) {
+                session.RunRound({});
+            }
+            EXPECT_TRUE(session.Running());
+        }
+    }
+}

@@ -347,6 +347,12 @@ void TForm1::CountGeneration()
 void TForm1::ShowNumbers()
 {
     PopulationGraph->Show(session.Populations(), session.OnBoard().Generation, session.Population());
+    // Until the board settles, the foot of the graph says that a run will
+    // stop when it does.
+    const std::string words = session.SettledWords();
+    PopulationGraph->ShowSettled(words.empty() && session.StopWhenSettled() ? tr("stops when settled")
+                                                                             : QString::fromStdString(words),
+                                 session.SettledColumn(PopulationGraph->Shown()));
     sinceShown.start();
 }
 
