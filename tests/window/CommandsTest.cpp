@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -697,7 +698,10 @@ private slots:
         constexpr int Generations = 3000;
         std::vector<int> populations{CountLive()};
         // The stop lands between two steps soon after; the test steps on further.
-        for (int k = 0; k < Generations + 1000; ++k) {
+        // A round at Fast holds as many generations as fit in its time, a
+        // few thousand on a fast machine.
+        constexpr int Beyond = 20000;
+        for (int k = 0; k < Generations + Beyond; ++k) {
             expected.Step();
             populations.push_back(static_cast<int>(expected.LiveCells().size()));
         }
@@ -713,7 +717,7 @@ private slots:
         form->ButtonRun->click();
         watch.stop();
         const std::int32_t ran = Generation;
-        QVERIFY(ran >= Generations && ran < Generations + 1000);
+        QVERIFY2(ran >= Generations && ran < Generations + Beyond, qPrintable(QString::number(ran)));
         populations.resize(static_cast<std::size_t>(ran) + 1);
 
         // Every column the lowest and highest of the generations it covers,
@@ -752,6 +756,56 @@ private slots:
         Key(Qt::Key_Y, Qt::ControlModifier, form.get());
         graphShowsTheRun();
         QCOMPARE(form->PopulationGraph->Population(), populations.back());
+    }
+
+    // W turns stop when settled on: a run at Fast ends on the generation
+    // where a brute-force search of the same soup sees the cycle close once,
+    // and the graph says so and marks where the cycle starts.
+    void stopWhenSettledEndsARunWhereTheCycleCloses()
+    {
+        ShowForm();
+        form->TrackBar1->setValue(0);
+        TestBoard expected;
+        expected.current = CurrentWorld;
+        expected.next = NextWorld;
+        expected.tail = TailLength;
+        std::map<CellSet, int> seen;
+        int closes = 0;
+        for (int g = 0;; ++g) {
+            const auto [it, fresh] = seen.emplace(expected.LiveCells(), g);
+            if (!fresh) {
+                closes = g;
+                break;
+            }
+            expected.Step();
+        }
+        form->ButtonRun->setFocus();
+        Key(Qt::Key_W);
+        QCOMPARE(form->PopulationGraph->SettledWords(), QStringLiteral("stops when settled"));
+        StopAfter(60000);
+        form->ButtonRun->click();
+        QVERIFY(!form->IsRunning());
+        QCOMPARE(Generation, closes);
+        QVERIFY(form->PopulationGraph->SettledWords().startsWith(QStringLiteral("settled at ")));
+        QVERIFY(form->PopulationGraph->SettledColumn() >= 0);
+        QCOMPARE(form->PopulationGraph->toolTip(), form->PopulationGraph->SettledWords());
+
+        // Off again, a run from the same board goes past that generation.
+        Key(Qt::Key_W);
+        form->ButtonRecallBeginningWorld->click();
+        QVERIFY(form->PopulationGraph->SettledWords().isEmpty());
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, form.get(), [&] {
+            if (Generation > closes + 100) {
+                form->ButtonStop->click();
+            }
+        });
+        watch.start();
+        StopAfter(60000);
+        form->ButtonRun->click();
+        watch.stop();
+        QVERIFY(Generation > closes + 100);
     }
 
     void liveMarksShowOnlyOnLiveCells()
