@@ -12,7 +12,10 @@
 #include <cstring>
 
 #include <fcntl.h>
+#if __has_include(<linux/magic.h>)
 #include <linux/magic.h>
+#define TINTWHEEL_KERNEL_FILES 1
+#endif
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -96,10 +99,13 @@ std::error_code FindTarget(const fs::path& path, Target& target)
         }
         // The kernel's own files (/proc/version, /sys/...) look regular, but
         // no file can be made beside them and none of them holds a picture.
+        // (The browser's build has no such files, nor the header naming them.)
+#ifdef TINTWHEEL_KERNEL_FILES
         if (struct statfs system {}; ::statfs(target.Path.c_str(), &system) == 0 &&
                                      (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC)) {
             return make_error_code(FileError::NotWritableFile);
         }
+#endif
         // Renaming over a file needs only a writable folder; refuse what an
         // ordinary write would have refused, so a read-only file stays so.
         if (::access(target.Path.c_str(), W_OK) != 0) {

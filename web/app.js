@@ -79,6 +79,10 @@
       generation: c("tw_generation", "number", []),
       population: c("tw_population", "number", []),
       populationView: c("tw_population_view", "number", ["number"]),
+      settledColumn: c("tw_settled_column", "number", []),
+      settledWords: c("tw_settled_words", "string", []),
+      setStopWhenSettled: c("tw_set_stop_when_settled", null, ["number"]),
+      stopWhenSettled: c("tw_stop_when_settled", "number", []),
       setRule: c("tw_set_rule", "number", ["string"]),
       ruleError: c("tw_rule_error", "string", ["string"]),
       rule: c("tw_rule", "string", []),
@@ -138,6 +142,7 @@
     showRule();
     $("population").textContent = String(api.population());
     drawGraph();
+    showSettled();
     $("undo").disabled = api.canUndo() === 0;
     $("redo").disabled = api.canRedo() === 0;
     dirty = false;
@@ -186,6 +191,20 @@
       g.fillStyle = "#6cf";
       g.fillRect(x, top(high), 1, Math.max(1, top(low) - top(high)));
     });
+    // Where the cycle starts, once the board has settled.
+    const settled = api.settledColumn();
+    if (settled >= 0 && settled < columns.length) {
+      g.fillStyle = "#ffb040";
+      g.fillRect(graph.width - columns.length + settled, 0, 1, graph.height);
+    }
+  }
+
+  // What the board is doing once it has settled, as the desktop says it;
+  // before that, whether a run will stop when it does.
+  function showSettled() {
+    const words = api.settledWords();
+    $("settled").textContent =
+      words !== "" ? words : api.stopWhenSettled() === 1 ? "stops when settled" : "";
   }
 
   // A canvas pixel covers a whole number of screen pixels, however dense.
@@ -316,6 +335,10 @@
     tail(length) {
       api.setTail(length);
       $("tail").value = String(api.tail());
+      dirty = true;
+    },
+    stopWhenSettled() {
+      api.setStopWhenSettled(api.stopWhenSettled() === 1 ? 0 : 1);
       dirty = true;
     },
     liveMarks() {
@@ -515,6 +538,7 @@
     "shorter-tail": () => commands.tail(api.tail() - 1),
     "longer-tail": () => commands.tail(api.tail() + 1),
     "live-marks": () => commands.liveMarks(),
+    "stop-when-settled": () => commands.stopWhenSettled(),
   };
 
   // The elements of the table's control roles where their ids differ.
