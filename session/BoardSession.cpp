@@ -53,9 +53,15 @@ void BoardSession::Follow(const BoardChange& change)
         WatchAfresh();
         NewRecord();
     } else if (change.Stepped) {
+        const bool settled = watch.Settled().has_value();
         population = watch.Observe(board.Current, board.Live(), board.Rule);
         if (!record->Record(board.Generation, population)) {
             NewRecord();
+        }
+        if (!settled && watch.Settled()) {
+            // The record keeps where the cycle starts, so that undo and redo
+            // bring the mark back with the graph.
+            record->Mark(watch.Settled()->Start);
         }
     } else if (change.Cells || change.Rule) {
         // A tail change keeps the live cells, and with them the watch.
@@ -359,19 +365,7 @@ BoardChange BoardSession::Restore(std::optional<BoardState> state)
 
 int BoardSession::SettledColumn(const PopulationView& view) const noexcept
 {
-    if (!Settled() || view.Columns.empty()) {
-        return -1;
-    }
-    const std::uint64_t back = static_cast<std::uint32_t>(board.Generation) - static_cast<std::uint32_t>(Settled()->Start);
-    const std::uint64_t last = view.Columns.back().Last;
-    if (back > last) {
-        return -1;
-    }
-    const std::uint64_t offset = last - back;
-    const auto column = std::find_if(view.Columns.begin(), view.Columns.end(), [&](const PopulationColumn& c) {
-        return c.First <= offset && offset <= c.Last;
-    });
-    return column == view.Columns.end() ? -1 : static_cast<int>(column - view.Columns.begin());
+    return record->MarkedColumn(view, board.Generation);
 }
 
 BoardChange BoardSession::Undo()

@@ -113,8 +113,8 @@ public:
     // The settled board in a player's words, "" while it has not settled.
     [[nodiscard]] std::string SettledWords() const { return Settled() ? CycleWords(*Settled()) : std::string(); }
     // The column of view (the population record up to the generation now)
-    // that holds the first generation of the cycle, for the graph to mark;
-    // -1 when there is none or it is off the view.
+    // that holds the first generation of a cycle seen on this record, for
+    // the graph to mark; -1 when there is none or it is off the view.
     [[nodiscard]] int SettledColumn(const PopulationView& view) const noexcept;
 
     // ------------------------------------------------------------ the first board, not an action to undo

@@ -314,3 +314,44 @@ TEST(CycleWatchTest, StopWhenSettledEndsTheRunWhereTheCycleCloses)
         }
     }
 }
+
+// The graph's mark belongs to the record: undo and redo bring it back with
+// the graph though the watch starts afresh; a branch from before it drops it.
+TEST(CycleWatchTest, TheMarkWhereTheCycleStartsFollowsTheRecord)
+{
+    OwnBoard own;
+    own.Current[10][10] = LiveValueFor(own.TailLength); // a lone cell: dead at 1
+    own.Current[40][40] = own.Current[41][40] = own.Current[42][40] = LiveValueFor(own.TailLength);
+    own.Next = own.Current;
+    std::mt19937_64 random(1);
+    BoardSession session(own.View(), random);
+    const auto column = [&] {
+        return session.SettledColumn(session.Populations().View(100, own.Generation));
+    };
+    for (int g = 0; g < 6; ++g) {
+        session.Step({});
+    }
+    ASSERT_EQ(session.Settled(), (Cycle{.Start = 1, .Period = 2, .Population = 3, .Moves = std::nullopt}));
+    EXPECT_EQ(column(), 1); // one column a generation from generation 0
+    session.Reset(ResetKind::Dead);
+    EXPECT_EQ(column(), -1);
+    session.Undo();
+    EXPECT_FALSE(session.Settled());
+    EXPECT_EQ(column(), 1);
+    // Back to generation 0: the mark is beyond what the graph shows.
+    for (int g = 0; g < 6; ++g) {
+        session.Undo();
+    }
+    ASSERT_EQ(own.Generation, 0);
+    EXPECT_EQ(column(), -1);
+    session.Redo();
+    session.Redo();
+    EXPECT_EQ(column(), 1);
+    // An edit at generation 0 starts a branch before the mark.
+    session.Undo();
+    session.Undo();
+    session.Toggle(70, 70);
+    session.Step({});
+    session.Step({});
+    EXPECT_EQ(column(), -1);
+}

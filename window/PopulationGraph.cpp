@@ -90,12 +90,6 @@ void TPopulationGraph::paintEvent(QPaintEvent* /*event*/)
     QFont small = painter.font();
     small.setPixelSize(LargestTextPixels);
     painter.setFont(small);
-    if (!settledWords.isEmpty()) {
-        painter.setPen(SettledMark);
-        const QRect foot = graph.adjusted(2, 0, -2, 0);
-        painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom,
-                         painter.fontMetrics().elidedText(settledWords, Qt::ElideRight, foot.width()));
-    }
     if (shown.Largest == 0) {
         return; // a dead board's graph is empty
     }

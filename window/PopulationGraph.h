@@ -4,7 +4,7 @@
 // generation; then each column covers its share of them all and draws the
 // lowest and highest population among them. The largest population shown
 // is written at the top of the graph. Once the board has settled, a mark
-// shows where its cycle starts, and the words say what it does.
+// shows where its cycle starts.
 //
 // The record is the session's; the graph takes its columns when asked
 // (Show), so a run at full speed draws it a few dozen times a second, not
@@ -26,9 +26,9 @@ public:
     // Takes the columns of record up to generation now and the population
     // now, and repaints.
     void Show(const PopulationRecord& record, std::int32_t now, int population);
-    // What the board is doing once it has settled (its words, "" before)
-    // and the column of the shown graph where the cycle starts (-1: none):
-    // marked on the graph, the words along its foot and in its tooltip.
+    // What the board is doing once it has settled (its words, "" before),
+    // for the tooltip, and the column of the shown graph where a cycle
+    // starts (-1: none), marked on the graph.
     void ShowSettled(const QString& words, int column);
     [[nodiscard]] const QString& SettledWords() const noexcept { return settledWords; }
     [[nodiscard]] int SettledColumn() const noexcept { return settledColumn; }
