@@ -5,6 +5,7 @@
 #include "PixelSurface.h"
 #include "RuleKernels.h"
 #include "World.h"
+#include "CycleWatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +123,47 @@ void BM_PaintWorld(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintWorld);
+
+// A generation as a run takes it: computed, committed and counted, without
+// and with the cycle watch (the live cells' hash in the count's pass and its
+// table). The soup starts again every 512 generations, before it settles,
+// and is watched afresh, outside the timing.
+template <typename Count>
+void CountedSoup(benchmark::State& state, Count count)
+{
+    StartSoup();
+    const World soup = CurrentWorld;
+    int generations = 0;
+    for (auto _ : state) {
+        if (++generations % 512 == 0) {
+            state.PauseTiming();
+            CurrentWorld = NextWorld = soup;
+            count(true);
+            state.ResumeTiming();
+        }
+        ComputeNextGeneration();
+        CommitNextGeneration();
+        count(false);
+    }
+}
+
+void BM_GenerationCountSoup(benchmark::State& state)
+{
+    CountedSoup(state, [](bool) { benchmark::DoNotOptimize(CountCells(CurrentWorld, LiveValue())); });
+}
+BENCHMARK(BM_GenerationCountSoup);
+
+void BM_GenerationWatchSoup(benchmark::State& state)
+{
+    CycleWatch watch;
+    const LifeRule conway;
+    watch.Restart(CurrentWorld, LiveValue(), 0);
+    CountedSoup(state, [&](bool afresh) {
+        benchmark::DoNotOptimize(afresh ? watch.Restart(CurrentWorld, LiveValue(), 0)
+                                        : watch.Observe(CurrentWorld, LiveValue(), conway));
+    });
+}
+BENCHMARK(BM_GenerationWatchSoup);
 
 // One generation (compute + commit) of a soup under each kernel and a rule
 // of each family: Conway's, other outer-totalistic ones (B0 included), and

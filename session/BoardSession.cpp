@@ -10,12 +10,14 @@
 
 BoardSession::BoardSession(Board on, std::mt19937_64& generator) : board(on), random(generator)
 {
+    WatchAfresh();
     NewRecord();
 }
 
 BoardSession::BoardSession(Board on, std::mt19937_64& generator, RunSettings shared)
     : board(on), random(generator), settings(shared)
 {
+    WatchAfresh();
     NewRecord();
 }
 
@@ -35,20 +37,39 @@ BoardState BoardSession::Capture() const
     return state;
 }
 
+void BoardSession::WatchAfresh()
+{
+    population = watch.Restart(board.Current, board.Live(), board.Generation);
+}
+
 void BoardSession::NewRecord()
 {
-    population = CountCells(board.Current, board.Live());
     record = std::make_shared<PopulationRecord>(board.Generation, population);
 }
 
 void BoardSession::Follow(const BoardChange& change)
 {
     if (change.NewBoard) {
+        WatchAfresh();
         NewRecord();
-    } else if (change.Cells || change.Stepped) {
-        // A generation counted its own cells as it wrote them.
-        if (change.Cells) {
+    } else if (change.Stepped) {
+        // The watch hashes the live cells and counts them in one pass.
+        const bool settled = watch.Settled().has_value();
+        population = watch.Observe(board.Current, board.Live(), board.Rule);
+        if (!record->Record(board.Generation, population)) {
+            NewRecord();
+        }
+        if (!settled && watch.Settled()) {
+            // The record keeps where the cycle starts, so that undo and redo
+            // bring the mark back with the graph.
+            record->Mark(watch.Settled()->Start);
+        }
+    } else if (change.Cells || change.Rule) {
+        // A tail change keeps the live cells, and with them the watch.
+        if (change.Tail) {
             population = CountCells(board.Current, board.Live());
+        } else {
+            WatchAfresh();
         }
         if (!record->Record(board.Generation, population)) {
             NewRecord();
@@ -125,6 +146,7 @@ bool BoardSession::StartRule(const LifeRule& rule) noexcept
 {
     const bool other = board.Rule != rule;
     board.Rule = rule;
+    WatchAfresh();
     return other;
 }
 
@@ -253,16 +275,24 @@ BoardChange BoardSession::RunRound(const StepShow& show, std::chrono::nanosecond
         do {
             change = OneGeneration({});
             Follow(change);
-        } while (++done < most && Clock::now() < deadline);
+        } while (++done < most && !ClosedCycle() && Clock::now() < deadline);
         if (show) {
             show(roundStart, board.Current);
         }
     }
-    if (runTarget && board.Generation >= *runTarget) {
+    if ((runTarget && board.Generation >= *runTarget) || ClosedCycle()) {
         EndRun();
         change.RunEnded = true;
     }
     return change;
+}
+
+bool BoardSession::ClosedCycle() const noexcept
+{
+    const std::optional<Cycle>& cycle = Settled();
+    return stopWhenSettled && cycle &&
+           static_cast<std::uint32_t>(board.Generation) ==
+               static_cast<std::uint32_t>(cycle->Start) + static_cast<std::uint32_t>(cycle->Period);
 }
 
 OpenResult BoardSession::Open(const std::filesystem::path& path, OpenTarget target)
@@ -342,11 +372,16 @@ BoardChange BoardSession::Restore(std::optional<BoardState> state)
     RestoreBoard(board, *state);
     // The record of the state's board, at the state's generation.
     record = std::move(state->Population);
-    population = CountCells(board.Current, board.Live());
+    WatchAfresh();
     if (!record || !record->Revisit(board.Generation, population)) {
         NewRecord();
     }
     return {.Cells = true, .NewBoard = true, .Generation = true, .Tail = true, .Rule = true};
+}
+
+int BoardSession::SettledColumn(const PopulationView& view) const noexcept
+{
+    return record->MarkedColumn(view, board.Generation);
 }
 
 BoardChange BoardSession::Undo()

@@ -26,6 +26,7 @@
 #include "Board.h"
 #include "BoardFile.h"
 #include "Creatures.h"
+#include "CycleWatch.h"
 #include "History.h"
 #include "Pattern.h"
 
@@ -106,6 +107,15 @@ public:
     [[nodiscard]] const PopulationRecord& Populations() const noexcept { return *record; }
     [[nodiscard]] const History& UndoHistory() const noexcept { return history; }
     [[nodiscard]] const std::optional<Pattern>& PastedPattern() const noexcept { return pasted; }
+    // Whether the live cells have come back since the last edit, open,
+    // reset, rule change or undo (CycleWatch), and how.
+    [[nodiscard]] const std::optional<Cycle>& Settled() const noexcept { return watch.Settled(); }
+    // The settled board in a player's words, "" while it has not settled.
+    [[nodiscard]] std::string SettledWords() const { return Settled() ? CycleWords(*Settled()) : std::string(); }
+    // The column of view (the population record up to the generation now)
+    // that holds the first generation of a cycle seen on this record, for
+    // the graph to mark; -1 when there is none or it is off the view.
+    [[nodiscard]] int SettledColumn(const PopulationView& view) const noexcept;
 
     // ------------------------------------------------------------ the first board, not an action to undo
 
@@ -175,6 +185,11 @@ public:
     [[nodiscard]] bool Running() const noexcept { return running; }
     [[nodiscard]] bool StopRequested() const noexcept { return settings.StopRequested; }
     [[nodiscard]] std::int32_t Pause() const noexcept { return settings.Pause; }
+    // Stop when settled: a run ends at the generation where the board's
+    // cycle has shown once whole (its start plus its period), whatever the
+    // pause. Off at start; kept for the session only.
+    void SetStopWhenSettled(bool on) noexcept { stopWhenSettled = on; }
+    [[nodiscard]] bool StopWhenSettled() const noexcept { return stopWhenSettled; }
     void SetPause(std::int32_t milliseconds) noexcept { settings.Pause = milliseconds; }
 
     // ------------------------------------------------------------ files and patterns
@@ -231,14 +246,21 @@ private:
     // for a new board, otherwise this generation's entry.
     void Follow(const BoardChange& change);
     void NewRecord();
+    // Counts the population and watches for a cycle afresh.
+    void WatchAfresh();
 
     Board board;
     std::mt19937_64& random;
     History history;
     std::optional<Pattern> pasted;
+    // Whether stop when settled is on and the generation is where the cycle
+    // closed.
+    [[nodiscard]] bool ClosedCycle() const noexcept;
+
     // The rule the pasted pattern names, until its first stamp brings it.
     std::optional<LifeRule> pastedRule;
     bool running = false;
+    bool stopWhenSettled = false;
     std::optional<std::int32_t> runTarget;
     bool ownStopRequested = false;
     std::int32_t ownPause = 0;
@@ -246,4 +268,5 @@ private:
     World roundStart{};
     int population = 0;
     std::shared_ptr<PopulationRecord> record;
+    CycleWatch watch;
 };

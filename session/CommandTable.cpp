@@ -85,6 +85,8 @@ constexpr Command Table[] = {
      "Type a generation: the board runs there at Fast, as one action (Stop or Escape ends it)", {R::Counter},
      F::Both},
     {"live-marks", "L", "L", "", "Show or hide marks on live cells", {}, F::Both},
+    {"stop-when-settled", "W", "W", "", "Stop when settled: a run ends once the board has shown one whole cycle (on or off)",
+     {}, F::Both},
     {"export-picture", "Ctrl+E", "Ctrl+E", "", "Export a picture", {}, F::Window},
     {"export-animation", "Ctrl+Shift+E", "Ctrl+Shift+E", "", "Export an animation", {}, F::Window},
     {"link", "", "", "", "A link that opens this board", {R::Link}, F::Page},

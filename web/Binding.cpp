@@ -106,6 +106,7 @@ std::array<std::int32_t, 4> Box{};
 
 // The graph's columns, for tw_population_view.
 std::vector<std::int32_t> GraphColumns;
+int SettledColumnShown = -1;
 
 std::string TextIn;
 std::string TextOut;
@@ -295,11 +296,36 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_population_view(int width)
     const BoardSession& session = Act();
     const PopulationView view = session.Populations().View(width, session.OnBoard().Generation);
     GraphColumns.assign({static_cast<std::int32_t>(view.Columns.size()), view.Largest});
+    SettledColumnShown = session.SettledColumn(view);
     for (const PopulationColumn& column : view.Columns) {
         GraphColumns.push_back(column.Lowest);
         GraphColumns.push_back(column.Highest);
     }
     return GraphColumns.data();
+}
+
+// The column of the last population view where the board's cycle starts,
+// -1 for none.
+EMSCRIPTEN_KEEPALIVE int tw_settled_column()
+{
+    return SettledColumnShown;
+}
+
+// What the board is doing once it has settled, in a player's words; "" before.
+EMSCRIPTEN_KEEPALIVE const char* tw_settled_words()
+{
+    return Out(Act().SettledWords());
+}
+
+// Stop when settled: a run ends where the cycle has shown once whole.
+EMSCRIPTEN_KEEPALIVE void tw_set_stop_when_settled(int on)
+{
+    Act().SetStopWhenSettled(on != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE int tw_stop_when_settled()
+{
+    return Act().StopWhenSettled() ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- rules

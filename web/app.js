@@ -71,6 +71,10 @@
       // length: cwrap's strings are copied onto the module's stack.
       setRule: c("tw_set_rule", "number", ["number"]),
       ruleError: c("tw_rule_error", "string", ["number"]),
+      settledColumn: c("tw_settled_column", "number", []),
+      settledWords: c("tw_settled_words", "string", []),
+      setStopWhenSettled: c("tw_set_stop_when_settled", null, ["number"]),
+      stopWhenSettled: c("tw_stop_when_settled", "number", []),
       rule: c("tw_rule", "string", []),
       namedRules: c("tw_named_rules", "string", []),
       textBuffer: c("tw_text_buffer", "number", ["number"]),
@@ -175,6 +179,7 @@
     showRule();
     $("population").textContent = String(api.population());
     drawGraph();
+    showSettled();
     $("undo").disabled = api.canUndo() === 0;
     $("redo").disabled = api.canRedo() === 0;
     dirty = false;
@@ -223,6 +228,12 @@
       g.fillStyle = "#6cf";
       g.fillRect(x, top(high), 1, Math.max(1, top(low) - top(high)));
     });
+    // Where the cycle starts, once the board has settled.
+    const settled = api.settledColumn();
+    if (settled >= 0 && settled < columns.length) {
+      g.fillStyle = "#ffb040";
+      g.fillRect(graph.width - columns.length + settled, 0, 1, graph.height);
+    }
     // The largest value, in the top fifth the columns never reach, as the
     // window's graph writes it.
     if (columns.length > 0) {
@@ -231,6 +242,14 @@
       g.textBaseline = "top";
       g.fillText(String(largest), 2, 1);
     }
+  }
+
+  // What the board is doing once it has settled, as the desktop says it;
+  // before that, whether a run will stop when it does.
+  function showSettled() {
+    const words = api.settledWords();
+    $("settled").textContent =
+      words !== "" ? words : api.stopWhenSettled() === 1 ? "stops when settled" : "";
   }
 
   // A canvas pixel covers a whole number of screen pixels, however dense.
@@ -367,6 +386,10 @@
     tail(length) {
       api.setTail(length);
       $("tail").value = String(api.tail());
+      dirty = true;
+    },
+    stopWhenSettled() {
+      api.setStopWhenSettled(api.stopWhenSettled() === 1 ? 0 : 1);
       dirty = true;
     },
     liveMarks() {
@@ -651,6 +674,7 @@
     "longer-tail": () => commands.tail(api.tail() + 1),
     "live-marks": () => commands.liveMarks(),
     help: () => commands.help(),
+    "stop-when-settled": () => commands.stopWhenSettled(),
   };
 
   // The elements of the table's control roles where their ids differ.

@@ -155,6 +155,24 @@ int RunHeadless(const CommandLine& command)
         }
         done = std::fflush(stdout) == 0 || Fail(QStringLiteral("cannot write the populations"));
         break;
+    case CommandLine::Action::Identify: {
+        // The run ends at the bound, or as soon as a cycle has closed once.
+        session.RunTo(command.Generation);
+        while (session.Running() && !session.Settled()) {
+            session.RunRound({});
+        }
+        if (const std::optional<Cycle>& cycle = session.Settled()) {
+            std::printf("settled %d period %d", cycle->Start, cycle->Period);
+            if (cycle->Moves) {
+                std::printf(" moves %d %d every %d", cycle->Moves->DX, cycle->Moves->DY, cycle->Moves->Every);
+            }
+            std::printf("\n");
+        } else {
+            std::printf("unsettled %d\n", command.Generation);
+        }
+        done = std::fflush(stdout) == 0 || Fail(QStringLiteral("cannot write the answer"));
+        break;
+    }
     case CommandLine::Action::ExportPng:
     case CommandLine::Action::ExportRle:
         session.RunTo(command.Generation);
@@ -200,10 +218,13 @@ CommandLine ParseCommandLine(const QStringList& arguments)
          QStringLiteral("OUT.rle")},
         {QStringLiteral("population"), QStringLiteral("Print the live cells of generations 0 to N, one \"G P\" line each, with no window."),
          QStringLiteral("N")},
+        {QStringLiteral("identify"), QStringLiteral("Run until the live cells come back and print \"settled G period P\" (with \" moves DX DY every Q\" "
+                       "for a lone spaceship), or \"unsettled N\" when no cycle closes by generation N, with no window.")},
         {QStringLiteral("rule"), QStringLiteral("The rule, in place of FILE's: B3/S23, 23/3, B2n3/S23-q, or a name such as HighLife (Life). "
                        "A grid suffix (:T100,100) is read and left aside: the board is the 100 x 100 torus."),
          QStringLiteral("RULE")},
-        {QStringLiteral("generations"), QStringLiteral("GIF: generations after the first frame, 1 to 10000 (200)."), QStringLiteral("N")},
+        {QStringLiteral("generations"), QStringLiteral("GIF: generations after the first frame, 1 to 10000 (200). "
+                       "Identify: the last generation looked at, 1 to 10000000 (100000)."), QStringLiteral("N")},
         {QStringLiteral("scale"), QStringLiteral("Pixels per board pixel: 1, 2 or 4 (1)."), QStringLiteral("S")},
         {QStringLiteral("frame-ms"), QStringLiteral("GIF: time per frame in milliseconds, at least 20 (20)."), QStringLiteral("MS")},
         {QStringLiteral("tail"), QStringLiteral("Tail length, 0 to 100 (50), set before FILE is read."), QStringLiteral("T")},
@@ -243,18 +264,21 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     const bool png = parser.isSet(QStringLiteral("export-png"));
     const bool rle = parser.isSet(QStringLiteral("export-rle"));
     const bool population = parser.isSet(QStringLiteral("population"));
-    if (int(gif) + int(png) + int(rle) + int(population) > 1) {
-        return Mistake(QStringLiteral("--export-gif, --export-png, --export-rle and --population each do one thing; give one"));
+    const bool identify = parser.isSet(QStringLiteral("identify"));
+    if (int(gif) + int(png) + int(rle) + int(population) + int(identify) > 1) {
+        return Mistake(
+            QStringLiteral("--export-gif, --export-png, --export-rle, --population and --identify each do one thing; give one"));
     }
     const QString mode = gif ? QStringLiteral("--export-gif")
                          : png ? QStringLiteral("--export-png")
                          : rle ? QStringLiteral("--export-rle")
-                         : population ? QStringLiteral("--population") : QStringLiteral("the window");
-    const bool headless = gif || png || rle || population;
+                         : population ? QStringLiteral("--population")
+                         : identify ? QStringLiteral("--identify") : QStringLiteral("the window");
+    const bool headless = gif || png || rle || population || identify;
     const struct {
         const char* option;
         bool allowed;
-    } allowed[] = {{"generations", gif}, {"frame-ms", gif}, {"generation", png || rle}, {"scale", gif || png},
+    } allowed[] = {{"generations", gif || identify}, {"frame-ms", gif}, {"generation", png || rle}, {"scale", gif || png},
                    {"tail", gif || png || population}, {"seed", headless}};
     for (const auto& option : allowed) {
         if (parser.isSet(QString::fromLatin1(option.option)) && !option.allowed) {
@@ -275,6 +299,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
 
     if (population) {
         command.Do = CommandLine::Action::Population;
+    } else if (identify) {
+        command.Do = CommandLine::Action::Identify;
+        command.Generation = DefaultIdentifyGenerations;
     } else {
         command.Do = gif ? CommandLine::Action::ExportGif
                    : png ? CommandLine::Action::ExportPng : CommandLine::Action::ExportRle;
@@ -294,7 +321,11 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         }
     };
     read("tail", 0, MaxAnimationTail, command.Tail);
-    read("generations", 1, MaxAnimationGenerations, command.Animation.Generations);
+    if (identify) {
+        read("generations", 1, MaxGeneration, command.Generation);
+    } else {
+        read("generations", 1, MaxAnimationGenerations, command.Animation.Generations);
+    }
     read("frame-ms", MinFrameMilliseconds, MaxFrameMilliseconds, command.Animation.FrameMilliseconds);
     read("generation", 0, MaxGeneration, command.Generation);
     read("population", 0, MaxGeneration, command.Generation);

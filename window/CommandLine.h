@@ -6,12 +6,15 @@
 //   tintwheel --export-png OUT.png [--scale S] [--tail T] [--generation N] [--rule RULE] [--seed N] [FILE]
 //   tintwheel --export-rle OUT.rle [--generation N] [--rule RULE] [--seed N] [FILE]
 //   tintwheel --population N [--rule RULE] [--tail T] [--seed N] [FILE]
+//   tintwheel --identify [--generations N] [--rule RULE] [--seed N] [FILE]
 //
 // FILE is a world file or a pattern; without one the board starts at random
 // (--seed makes it repeatable). A pattern brings its rule; --rule takes its
 // place. The board runs on the same session as the window's. An export
 // prints nothing when it succeeds; --population prints N + 1 lines "G P",
-// the generation and its live cells, and nothing else on standard output.
+// the generation and its live cells, and nothing else on standard output;
+// --identify prints one line, "settled G period P" (and " moves DX DY every
+// Q" for a lone spaceship) or "unsettled N", both with status 0.
 // A failure is one line on standard error, with a non-zero exit status. An
 // export ended by Ctrl+C, SIGTERM, SIGHUP or SIGQUIT leaves no temporary
 // file and the old output as it was (AtomicFile.h).
@@ -27,8 +30,11 @@
 #include <filesystem>
 #include <optional>
 
+// Where --identify stops looking when no --generations is given.
+inline constexpr int DefaultIdentifyGenerations = 100'000;
+
 struct CommandLine {
-    enum class Action { Window, ExportGif, ExportPng, ExportRle, Population, Exit };
+    enum class Action { Window, ExportGif, ExportPng, ExportRle, Population, Identify, Exit };
     Action Do = Action::Window;
 
     // Action::Exit: what to print, where, and the exit status.
@@ -41,7 +47,7 @@ struct CommandLine {
     AnimationOptions Animation;     // Generations, Scale, FrameMilliseconds for a GIF
     int Scale = 1;                  // for a PNG
     std::int32_t Tail = 50;
-    int Generation = 0;             // generations run before a PNG or RLE is taken, or counted
+    int Generation = 0;             // generations run before a PNG or RLE is taken, counted, or looked at
     std::optional<std::uint64_t> Seed;
     std::optional<LifeRule> Rule;   // in place of FILE's
 };

@@ -92,6 +92,10 @@ void TForm1::CreateCommands()
         {"longer-tail", [this] { TrackBarTail->setValue(TrackBarTail->value() + 1); }},
         {"rule", [this] { ChooseRule(); }},
         {"live-marks", [this] { ViewLiveMarks(); }},
+        {"stop-when-settled", [this] {
+             session.SetStopWhenSettled(!session.StopWhenSettled());
+             ShowNumbers();
+         }},
         {"export-picture", [this] { ExportPicture(); }},
         {"export-animation", [this] { ExportAnimation(); }},
         {"hand-back-keys",

@@ -11,6 +11,7 @@ constexpr QColor GraphBackground{64, 70, 94};
 constexpr QColor GraphFill{104, 116, 156};
 constexpr QColor GraphLine{255, 255, 255};
 constexpr QColor LargestText{200, 208, 232};
+constexpr QColor SettledMark{255, 176, 64};
 constexpr int TextHeight = 13;
 constexpr int LargestTextPixels = 9;
 
@@ -28,6 +29,16 @@ void TPopulationGraph::Show(const PopulationRecord& record, std::int32_t now, in
     shown = record.View(GraphArea().width(), now);
     population = populationNow;
     update();
+}
+
+void TPopulationGraph::ShowSettled(const QString& words, int column)
+{
+    if (words != settledWords || column != settledColumn) {
+        settledWords = words;
+        settledColumn = column;
+        setToolTip(words);
+        update();
+    }
 }
 
 void TPopulationGraph::SetRate(double generationsPerSecond)
@@ -70,12 +81,18 @@ void TPopulationGraph::paintEvent(QPaintEvent* /*event*/)
         }
     }
 
-    if (shown.Largest == 0) {
-        return; // a dead board's graph is empty
+    if (settledColumn >= 0 && settledColumn < count) {
+        painter.setPen(SettledMark);
+        const int x = graph.right() - (count - 1 - settledColumn);
+        painter.drawLine(x, graph.top(), x, graph.bottom());
     }
+
     QFont small = painter.font();
     small.setPixelSize(LargestTextPixels);
     painter.setFont(small);
+    if (shown.Largest == 0) {
+        return; // a dead board's graph is empty
+    }
     painter.setPen(LargestText);
     painter.drawText(graph.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignTop, tr("max %L1").arg(shown.Largest));
 }

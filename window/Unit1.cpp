@@ -140,6 +140,12 @@ TForm1::TForm1(QWidget* parent)
     PopulationGraph = new TPopulationGraph(this);
     PopulationGraph->setObjectName(QStringLiteral("PopulationGraph"));
     PopulationGraph->setGeometry(531, 199, 131, 68);
+    LabelSettled = MakeLabel(this, "LabelSettled", QString(), {15, 515, BoardPixels, 11});
+    {
+        QFont small = LabelSettled->font();
+        small.setPixelSize(10);
+        LabelSettled->setFont(small);
+    }
 
     GroupBoxReset = MakeGroupBox(this, "GroupBoxReset", QStringLiteral(" Reset "), {531, 273, 131, 86});
     ButtonRandom = MakeButton(GroupBoxReset, "ButtonRandom", QStringLiteral("Rand"), {10, 17, 50, 25});
@@ -373,6 +379,15 @@ void TForm1::CountGeneration()
 void TForm1::ShowNumbers()
 {
     PopulationGraph->Show(session.Populations(), session.OnBoard().Generation, session.Population());
+    // Until the board settles, the foot of the graph says that a run will
+    // stop when it does.
+    const std::string words = session.SettledWords();
+    const QString said = words.empty() && session.StopWhenSettled() ? tr("stops when settled")
+                                                                     : QString::fromStdString(words);
+    PopulationGraph->ShowSettled(said, session.SettledColumn(PopulationGraph->Shown()));
+    if (LabelSettled->text() != said) {
+        LabelSettled->setText(said);
+    }
     sinceShown.start();
 }
 

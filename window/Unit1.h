@@ -72,6 +72,9 @@ public:
     QSlider* TrackBar1;
     QLabel* Label3;
     QLabel* Label4;
+    // What the board is doing once it has settled, in the strip under the
+    // board.
+    QLabel* LabelSettled;
     QSlider* TrackBarTail;
     QComboBox* ComboBoxCreature;
     TPopulationGraph* PopulationGraph;

@@ -73,10 +73,37 @@ bool PopulationRecord::Record(std::int32_t generation, int population)
     }
     // A new branch from this generation: the ones after it go.
     length = static_cast<std::uint64_t>(offset) + 1;
+    if (marked > offset) {
+        marked = -1;
+    }
     buckets.resize(static_cast<std::size_t>(static_cast<std::uint64_t>(offset) >> level) + 1);
     last = generation;
     Put(static_cast<std::uint64_t>(offset), population);
     return true;
+}
+
+void PopulationRecord::Mark(std::int32_t generation) noexcept
+{
+    marked = OffsetOf(generation);
+}
+
+int PopulationRecord::MarkedColumn(const PopulationView& view, std::int32_t now) const noexcept
+{
+    if (marked < 0 || view.Columns.empty()) {
+        return -1;
+    }
+    // The view ends at now, or at the record's end when now is off it.
+    const std::int64_t end = Holds(now) ? OffsetOf(now) : static_cast<std::int64_t>(length) - 1;
+    if (marked > end) {
+        return -1;
+    }
+    const auto offset = static_cast<std::uint64_t>(marked);
+    for (std::size_t k = 0; k < view.Columns.size(); ++k) {
+        if (view.Columns[k].First <= offset && offset <= view.Columns[k].Last) {
+            return static_cast<int>(k);
+        }
+    }
+    return -1;
 }
 
 bool PopulationRecord::Revisit(std::int32_t generation, int population)

@@ -54,6 +54,13 @@ public:
     // record.
     bool Revisit(std::int32_t generation, int population);
 
+    // Marks generation, on the record, as where the board's cycle starts
+    // (the graph shows it); a new branch from before it takes it away.
+    void Mark(std::int32_t generation) noexcept;
+    // The column of view (as View gave it up to now) that holds the marked
+    // generation; -1 when none is marked or it is off the view.
+    [[nodiscard]] int MarkedColumn(const PopulationView& view, std::int32_t now) const noexcept;
+
     // Whether generation is on the record.
     [[nodiscard]] bool Holds(std::int32_t generation) const noexcept { return OffsetOf(generation) >= 0; }
 
@@ -83,4 +90,5 @@ private:
     unsigned level = 0;
     std::uint64_t length = 0; // generations recorded
     std::int32_t last = 0;    // the newest generation recorded
+    std::int64_t marked = -1; // the marked generation's offset; -1: none
 };

@@ -182,4 +182,64 @@ expect 0 "" --export-rle $'out\xff.rle' "$odd"
 replacement=$'\xef\xbf\xbd'
 expect 1 "tintwheel: cannot read ${replacement}missing.rle: No such file or directory" --population 1 $'\xffmissing.rle'
 expect 1 'tintwheel: cannot read two\nlines\x1B[2J.rle: No such file or directory' --population 1 $'two\nlines\e[2J.rle'
+step "--identify: one line, what a plain simulation of the same cells finds"
+# A glider goes round the torus in 400 generations, a cell down and right
+# every 4; a blinker flips every generation.
+expect 0 "" --identify glider.rle
+expect_equal "$(cat out)" "settled 0 period 400 moves 1 1 every 4" "the glider"
+printf 'x = 3, y = 1\n3o!\n' >blinker.rle
+expect 0 "" --identify blinker.rle
+expect_equal "$(cat out)" "settled 0 period 2" "the blinker"
+expect 0 "" --identify --generations 50 --seed 2026
+expect_equal "$(cat out)" "unsettled 50" "a soup looked at for 50 generations"
+# Soups, written out as RLE and run by a brute-force Life of sets until a
+# generation's live cells come back.
+brute() {
+    python3 - "$1" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+header = next(l for l in text.splitlines() if l.startswith('x'))
+rule = re.search(r'rule = *B(\d*)/S(\d*)', header)
+born, keep = {int(c) for c in rule.group(1)}, {int(c) for c in rule.group(2)}
+body = ''.join(l for l in text.splitlines() if not l.startswith(('#', 'x')))
+cells, x, y, run = set(), 0, 0, ''
+for ch in body:
+    if ch.isdigit():
+        run += ch
+        continue
+    n = int(run or 1)
+    run = ''
+    if ch == 'o':
+        cells.update((x + i, y) for i in range(n))
+    if ch in 'bo':
+        x += n
+    elif ch == '$':
+        x, y = 0, y + n
+    elif ch == '!':
+        break
+seen, g = {}, 0
+while frozenset(cells) not in seen:
+    seen[frozenset(cells)] = g
+    counts = {}
+    for (cx, cy) in cells:
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                if dx or dy:
+                    k = ((cx + dx) % 100, (cy + dy) % 100)
+                    counts[k] = counts.get(k, 0) + 1
+    cells = {k for k, c in counts.items() if (c in keep if k in cells else c in born)}
+    g += 1
+start = seen[frozenset(cells)]
+print(f"settled {start} period {g - start}")
+PY
+}
+for soup in "2026 B3/S23" "7 B3/S23" "11 B36/S23"; do
+    set -- $soup
+    expect 0 "" --export-rle soup.rle --seed "$1" --rule "$2"
+    expect 0 "" --identify --seed "$1" --rule "$2"
+    expect_equal "$(cat out)" "$(brute soup.rle)" "the soup of seed $1 under $2"
+done
+expect 2 "tintwheel: --tail is not for --identify" --identify --tail 3
+expect 2 "--generations takes a whole number from 1 to 10000000" --identify --generations 0
+expect 2 "each do one thing; give one" --identify --population 3
 echo "all passed"

@@ -255,6 +255,24 @@ class ControlsTest(PageTest):
         self.assertEqual(self.js("tintwheel.api.generation()"), 0)
         self.assertSamePicture(self.canvas_rgb(), start, "Beginning World")
 
+    def test_stop_when_settled(self):
+        # Where the desktop's --identify sees the same soup's cycle close.
+        answer = subprocess.run([TINTWHEEL, "--identify", "--seed", "2026"], check=True, capture_output=True,
+                                text=True, timeout=WAIT_SECONDS).stdout.split()
+        self.assertEqual(answer[0], "settled")
+        start, period = int(answer[1]), int(answer[3])
+        self.open("seed=2026&paused")
+        self.focus_page()
+        self.press("w")
+        self.frames()
+        self.assertEqual(driver.find_element(By.ID, "settled").text, "stops when settled")
+        driver.find_element(By.ID, "run").click()
+        self.wait_for("tintwheel.api.generation() > 0 && !tintwheel.running")
+        self.assertEqual(self.js("tintwheel.api.generation()"), start + period)
+        self.frames()
+        words = f"settled at {start:,} · period {period}".replace(",", "\u2009")
+        self.assertEqual(self.js("document.getElementById('settled').textContent"), words)
+
     def test_left_click_toggles_and_other_buttons_stamp(self):
         self.open("seed=1&paused")
         driver.find_element(By.ID, "dead").click()

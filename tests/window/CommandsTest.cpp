@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -755,6 +756,56 @@ private slots:
         Key(Qt::Key_Y, Qt::ControlModifier, form.get());
         graphShowsTheRun();
         QCOMPARE(form->PopulationGraph->Population(), populations.back());
+    }
+
+    // W turns stop when settled on: a run at Fast ends on the generation
+    // where a brute-force search of the same soup sees the cycle close once,
+    // and the graph says so and marks where the cycle starts.
+    void stopWhenSettledEndsARunWhereTheCycleCloses()
+    {
+        ShowForm();
+        form->TrackBar1->setValue(0);
+        TestBoard expected;
+        expected.current = CurrentWorld;
+        expected.next = NextWorld;
+        expected.tail = TailLength;
+        std::map<CellSet, int> seen;
+        int closes = 0;
+        for (int g = 0;; ++g) {
+            const auto [it, fresh] = seen.emplace(expected.LiveCells(), g);
+            if (!fresh) {
+                closes = g;
+                break;
+            }
+            expected.Step();
+        }
+        form->ButtonRun->setFocus();
+        Key(Qt::Key_W);
+        QCOMPARE(form->PopulationGraph->SettledWords(), QStringLiteral("stops when settled"));
+        StopAfter(60000);
+        form->ButtonRun->click();
+        QVERIFY(!form->IsRunning());
+        QCOMPARE(Generation, closes);
+        QVERIFY(form->PopulationGraph->SettledWords().startsWith(QStringLiteral("settled at ")));
+        QVERIFY(form->PopulationGraph->SettledColumn() >= 0);
+        QCOMPARE(form->PopulationGraph->toolTip(), form->PopulationGraph->SettledWords());
+
+        // Off again, a run from the same board goes past that generation.
+        Key(Qt::Key_W);
+        form->ButtonRecallBeginningWorld->click();
+        QVERIFY(form->PopulationGraph->SettledWords().isEmpty());
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, form.get(), [&] {
+            if (Generation > closes + 100) {
+                form->ButtonStop->click();
+            }
+        });
+        watch.start();
+        StopAfter(60000);
+        form->ButtonRun->click();
+        watch.stop();
+        QVERIFY(Generation > closes + 100);
     }
 
     void liveMarksShowOnlyOnLiveCells()

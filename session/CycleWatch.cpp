@@ -1,0 +1,367 @@
+#include "CycleWatch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <numeric>
+#include <utility>
+
+namespace {
+
+constexpr std::uint64_t SplitMix(std::uint64_t& state) noexcept
+{
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+// Fixed random words: one per row, mixed within a column by xor (which
+// vectorises beside the population's count), and one odd multiplier per
+// column to combine the columns.
+struct HashKeys {
+    IntArray<std::uint32_t, WorldSize> Row{};
+    IntArray<std::uint64_t, WorldSize> Column{};
+};
+
+constexpr HashKeys MakeKeys() noexcept
+{
+    HashKeys keys;
+    std::uint64_t state = 0x7469'6E74'7768'6565ULL;
+    for (int i = 0; i < WorldSize; ++i) {
+        keys.Row[i] = static_cast<std::uint32_t>(SplitMix(state) >> 32);
+        keys.Column[i] = SplitMix(state) | 1U;
+    }
+    return keys;
+}
+
+constexpr HashKeys Keys = MakeKeys();
+
+[[nodiscard]] bool IsLive(const LiveBits& bits, int x, int y) noexcept
+{
+    return ((bits[static_cast<std::size_t>(2 * x + (y >> 6))] >> (y & 63)) & 1U) != 0;
+}
+
+// A world with the live cells at 1 and no tail, for stepping again: only
+// the live cells decide the next generation's.
+[[nodiscard]] World WorldOf(const LiveBits& bits) noexcept
+{
+    World world{};
+    for (int x = 0; x < WorldSize; ++x) {
+        for (int y = 0; y < WorldSize; ++y) {
+            world[x][y] = IsLive(bits, x, y) ? 1 : 0;
+        }
+    }
+    return world;
+}
+
+void StepBare(World& world, World& scratch, const LifeRule& rule) noexcept
+{
+    ComputeNextGeneration(world, scratch, 0, rule);
+    world = scratch;
+}
+
+// -50 .. 49
+[[nodiscard]] int Centred(int d) noexcept
+{
+    d = ((d % WorldSize) + WorldSize) % WorldSize;
+    return d >= WorldSize / 2 ? d - WorldSize : d;
+}
+
+// The shift that takes a onto b, if b is a moved as a whole.
+[[nodiscard]] std::optional<std::pair<int, int>> ShiftBetween(const LiveBits& a, const LiveBits& b)
+{
+    std::vector<std::pair<int, int>> cellsA, cellsB;
+    for (int x = 0; x < WorldSize; ++x) {
+        for (int y = 0; y < WorldSize; ++y) {
+            if (IsLive(a, x, y)) {
+                cellsA.emplace_back(x, y);
+            }
+            if (IsLive(b, x, y)) {
+                cellsB.emplace_back(x, y);
+            }
+        }
+    }
+    if (cellsA.empty() || cellsA.size() != cellsB.size()) {
+        return std::nullopt;
+    }
+    const auto [ax, ay] = cellsA.front();
+    for (const auto& [bx, by] : cellsB) {
+        const int dx = bx - ax, dy = by - ay;
+        const bool whole = std::all_of(cellsA.begin(), cellsA.end(), [&](const std::pair<int, int>& cell) {
+            return IsLive(b, (cell.first + dx + WorldSize) % WorldSize, (cell.second + dy + WorldSize) % WorldSize);
+        });
+        if (whole) {
+            return std::pair{Centred(dx), Centred(dy)};
+        }
+    }
+    return std::nullopt;
+}
+
+// 2324 as "2 324", with a thin space as printed numbers have.
+[[nodiscard]] std::string Grouped(std::int64_t n)
+{
+    const std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string out;
+    if (n < 0) {
+        out += '-';
+    }
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out += "\u2009";
+        }
+        out += digits[i];
+    }
+    return out;
+}
+
+// Speed as Life players write it: c/4, 2c/5, (2,1)c/6.
+[[nodiscard]] std::string Speed(const Motion& motion)
+{
+    const int ax = std::abs(motion.DX), ay = std::abs(motion.DY);
+    std::string out;
+    if (ax != 0 && ay != 0 && ax != ay) {
+        out += '(';
+        out += std::to_string(std::max(ax, ay));
+        out += ',';
+        out += std::to_string(std::min(ax, ay));
+        out += ")c/";
+        out += std::to_string(motion.Every);
+        out += " oblique";
+        return out;
+    }
+    const int far = std::max(ax, ay);
+    const int common = std::gcd(far, motion.Every);
+    const int cells = far / common;
+    if (cells != 1) {
+        out += std::to_string(cells);
+    }
+    out += "c/";
+    out += std::to_string(motion.Every / common);
+    out += ax == ay ? " diagonal" : " orthogonal";
+    return out;
+}
+
+} // namespace
+
+LiveBits LiveBitsOf(const World& world, CellValue live) noexcept
+{
+    LiveBits bits{};
+    for (int x = 0; x < WorldSize; ++x) {
+        const Column& column = world[x];
+        std::uint64_t low = 0, high = 0;
+        for (int y = 0; y < 64; ++y) {
+            low |= static_cast<std::uint64_t>(column[y] == live) << y;
+        }
+        for (int y = 64; y < WorldSize; ++y) {
+            high |= static_cast<std::uint64_t>(column[y] == live) << (y - 64);
+        }
+        bits[static_cast<std::size_t>(2 * x)] = low;
+        bits[static_cast<std::size_t>(2 * x + 1)] = high;
+    }
+    return bits;
+}
+
+// Every generation of a run passes here, so it is compiled for the wider
+// vectors too, and the widest the processor has is taken.
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+[[gnu::target_clones("avx512f", "avx2", "default")]]
+#endif
+LiveCount CountAndHash(const World& world, CellValue live) noexcept
+{
+    LiveCount result;
+    for (int x = 0; x < WorldSize; ++x) {
+        const Column& column = world[x];
+        std::uint32_t mixed = 0;
+        int count = 0;
+        for (int y = 0; y < WorldSize; ++y) {
+            const bool on = column[y] == live;
+            mixed ^= Keys.Row[y] & (0U - static_cast<std::uint32_t>(on));
+            count += on ? 1 : 0;
+        }
+        result.Population += count;
+        // The count keeps a column from hashing like an empty one when its
+        // words cancel.
+        result.Hash += (std::uint64_t{mixed} << 7 ^ static_cast<std::uint64_t>(count)) * Keys.Column[x];
+    }
+    return result;
+}
+
+std::string CycleWords(const Cycle& cycle)
+{
+    std::string words;
+    if (cycle.Population == 0) {
+        words += "dead at ";
+        words += Grouped(cycle.Start);
+        return words;
+    }
+    words += "settled at ";
+    words += Grouped(cycle.Start);
+    words += " \u00B7 ";
+    if (cycle.Moves) {
+        const Motion& m = *cycle.Moves;
+        words += "period ";
+        words += Grouped(m.Every);
+        words += ", moves ";
+        words += std::to_string(m.DX);
+        words += ',';
+        words += std::to_string(m.DY);
+        words += ": ";
+        words += Speed(m);
+    } else if (cycle.Period == 1) {
+        words += "still";
+    } else {
+        words += "period ";
+        words += Grouped(cycle.Period);
+    }
+    return words;
+}
+
+void CycleWatch::Table::Clear() noexcept
+{
+    Slots.clear();
+    Count = 0;
+}
+
+void CycleWatch::Table::Insert(std::uint64_t hash, std::int64_t at)
+{
+    if (2 * (Count + 1) > static_cast<std::int64_t>(Slots.size())) {
+        std::vector<Entry> old = std::exchange(Slots, std::vector<Entry>(std::max<std::size_t>(1024, 2 * Slots.size())));
+        Count = 0;
+        for (const Entry& entry : old) {
+            if (entry.Index >= 0) {
+                Insert(entry.Hash, entry.Index);
+            }
+        }
+    }
+    const std::size_t mask = Slots.size() - 1;
+    std::size_t slot = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+    while (Slots[slot].Index >= 0) {
+        slot = (slot + 1) & mask;
+    }
+    Slots[slot] = {hash, at};
+    ++Count;
+}
+
+int CycleWatch::Restart(const World& world, CellValue live, std::int32_t generation)
+{
+    settled.reset();
+    startGeneration = generation;
+    index = 0;
+    current.Clear();
+    previous.Clear();
+    copies.clear();
+    firstCopy = 0;
+    const LiveCount count = CountAndHash(world, live);
+    Remember(world, live, count.Hash);
+    return count.Population;
+}
+
+void CycleWatch::Remember(const World& world, CellValue live, std::uint64_t hash)
+{
+    if (current.Count >= reach) {
+        // A new epoch: the last one stays for lookups, so the last reach
+        // generations at least are always in reach.
+        std::swap(current, previous);
+        current.Clear();
+        std::int64_t oldest = index;
+        for (const Entry& entry : previous.Slots) {
+            if (entry.Index >= 0) {
+                oldest = std::min(oldest, entry.Index);
+            }
+        }
+        while (!copies.empty() && firstCopy + CopyEvery <= oldest) {
+            copies.pop_front();
+            firstCopy += CopyEvery;
+        }
+    }
+    current.Insert(hash, index);
+    if (index % CopyEvery == 0) {
+        if (copies.empty()) {
+            firstCopy = index;
+        }
+        copies.push_back(LiveBitsOf(world, live));
+    }
+}
+
+LiveBits CycleWatch::Replay(std::int64_t at, const LifeRule& rule) const
+{
+    const std::int64_t from = at - at % CopyEvery;
+    World world = WorldOf(copies[static_cast<std::size_t>((from - firstCopy) / CopyEvery)]);
+    World scratch = world;
+    for (std::int64_t i = from; i < at; ++i) {
+        StepBare(world, scratch, rule);
+    }
+    return LiveBitsOf(world, 1);
+}
+
+bool CycleWatch::Confirms(const Table& table, std::uint64_t hash, const World& world, CellValue live,
+                          const LifeRule& rule)
+{
+    if (table.Slots.empty()) {
+        return false;
+    }
+    const std::size_t mask = table.Slots.size() - 1;
+    std::optional<LiveBits> now;
+    for (std::size_t slot = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+         table.Slots[slot].Index >= 0; slot = (slot + 1) & mask) {
+        const Entry& entry = table.Slots[slot];
+        if (entry.Hash != hash) {
+            continue;
+        }
+        if (!now) {
+            now = LiveBitsOf(world, live);
+        }
+        const LiveBits then = Replay(entry.Index, rule);
+        if (then == *now) {
+            const auto start = static_cast<std::int32_t>(static_cast<std::uint32_t>(startGeneration) +
+                                                         static_cast<std::uint32_t>(entry.Index));
+            int population = 0;
+            for (const std::uint64_t word : then) {
+                population += std::popcount(word);
+            }
+            settled = Cycle{.Start = start,
+                            .Period = static_cast<std::int32_t>(index - entry.Index),
+                            .Population = population,
+                            .Moves = std::nullopt};
+            FindMotion(then, rule);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CycleWatch::FindMotion(const LiveBits& start, const LifeRule& rule)
+{
+    const std::int32_t period = settled->Period;
+    if (settled->Population == 0 || period < 2) {
+        return;
+    }
+    // The generations that bring a board back moved are the multiples of the
+    // smallest, and the period is one of them: only its divisors can be it.
+    World world = WorldOf(start);
+    World scratch = world;
+    for (std::int32_t every = 1; every <= period / 2; ++every) {
+        StepBare(world, scratch, rule);
+        if (period % every != 0) {
+            continue;
+        }
+        if (const auto shift = ShiftBetween(start, LiveBitsOf(world, 1))) {
+            settled->Moves = Motion{.Every = every, .DX = shift->first, .DY = shift->second};
+            return;
+        }
+    }
+}
+
+int CycleWatch::Observe(const World& world, CellValue live, const LifeRule& rule)
+{
+    const LiveCount count = CountAndHash(world, live);
+    if (settled) {
+        return count.Population;
+    }
+    ++index;
+    if (!Confirms(current, count.Hash, world, live, rule) && !Confirms(previous, count.Hash, world, live, rule)) {
+        Remember(world, live, count.Hash);
+    }
+    return count.Population;
+}

@@ -1,0 +1,357 @@
+// The watch for a board's cycle against a brute-force search that keeps the
+// live cells of every generation and looks each new one up among them.
+#include "BoardSession.h"
+#include "CoreState.h"
+#include "CycleWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Cells = std::vector<std::pair<int, int>>; // sorted, x then y
+
+Cells Sorted(const CellSet& set)
+{
+    return {set.begin(), set.end()};
+}
+
+Cells Moved(const Cells& cells, int dx, int dy)
+{
+    CellSet moved;
+    for (const auto& [x, y] : cells) {
+        moved.emplace(((x + dx) % WorldSize + WorldSize) % WorldSize, ((y + dy) % WorldSize + WorldSize) % WorldSize);
+    }
+    return Sorted(moved);
+}
+
+int Centre(int d)
+{
+    d = ((d % WorldSize) + WorldSize) % WorldSize;
+    return d >= WorldSize / 2 ? d - WorldSize : d;
+}
+
+// Every generation's live cells until one comes back, then the smallest
+// number of generations after the start that give the start moved.
+std::optional<Cycle> BruteForce(TestBoard board, int limit)
+{
+    std::map<Cells, int> seen;
+    std::vector<Cells> generations;
+    for (int g = 0; g <= limit; ++g) {
+        Cells cells = Sorted(board.LiveCells());
+        const auto [it, fresh] = seen.emplace(cells, g);
+        if (!fresh) {
+            Cycle cycle{.Start = it->second, .Period = g - it->second,
+                        .Population = static_cast<int>(cells.size()), .Moves = std::nullopt};
+            const Cells& start = generations[static_cast<std::size_t>(cycle.Start)];
+            for (int q = 1; q < cycle.Period && !cycle.Moves && !start.empty(); ++q) {
+                const Cells& later = generations[static_cast<std::size_t>(cycle.Start + q)];
+                for (const auto& [x, y] : later) {
+                    const int dx = x - start.front().first, dy = y - start.front().second;
+                    if (later.size() == start.size() && Moved(start, dx, dy) == later) {
+                        cycle.Moves = Motion{.Every = q, .DX = Centre(dx), .DY = Centre(dy)};
+                        break;
+                    }
+                }
+            }
+            return cycle;
+        }
+        generations.push_back(std::move(cells));
+        board.Step();
+    }
+    return std::nullopt;
+}
+
+LifeRule RuleOf(const char* text)
+{
+    LifeRule rule;
+    std::string error;
+    EXPECT_TRUE(ParseRule(text, rule, error)) << text << ": " << error;
+    return rule;
+}
+
+struct Case {
+    const char* Name;
+    const char* Rule;
+    std::vector<const char*> Picture; // empty with a seed: a soup
+    std::uint64_t Seed = 0;
+    int Limit = 6000;
+    // What Life players know of the pattern, where they do: its period on
+    // the torus, and for a spaceship its own period and cells a period.
+    int Period = 0;
+    std::optional<Motion> Moves = std::nullopt;
+};
+
+// A board of its own with the case's cells, the same cells in a test board.
+struct Start {
+    OwnBoard own;
+    TestBoard test;
+};
+
+void Prepare(const Case& c, Start& start)
+{
+    start.own.Rule = start.test.rule = RuleOf(c.Rule);
+    if (c.Picture.empty() && c.Seed != 0) {
+        std::mt19937_64 random(c.Seed);
+        FillRandom(start.own.Current, LiveValueFor(start.own.TailLength), random);
+    } else {
+        for (std::size_t j = 0; j < c.Picture.size(); ++j) {
+            for (int i = 0; c.Picture[j][i] != '\0'; ++i) {
+                if (c.Picture[j][i] == 'O') {
+                    start.own.Current[40 + i][40 + static_cast<int>(j)] = LiveValueFor(start.own.TailLength);
+                }
+            }
+        }
+    }
+    start.own.Next = start.own.Current;
+    start.test.current = start.test.next = start.own.Current;
+}
+
+class CycleWatchCases : public ::testing::TestWithParam<Case> {};
+
+// The session runs one generation a round and says nothing until the
+// generation where the cycle has closed once, then exactly what the brute
+// force finds.
+TEST_P(CycleWatchCases, TheSessionFindsWhatBruteForceFinds)
+{
+    const Case& c = GetParam();
+    Start start;
+    Prepare(c, start);
+    const std::optional<Cycle> expected = BruteForce(start.test, c.Limit);
+
+    std::mt19937_64 random(1);
+    BoardSession session(start.own.View(), random);
+    session.StartRun();
+    const std::int32_t closes = expected ? expected->Start + expected->Period : c.Limit;
+    for (std::int32_t g = 1; g <= closes; ++g) {
+        ASSERT_FALSE(session.Settled()) << "claimed at generation " << g - 1;
+        session.RunRound({}, std::chrono::hours(1), 1);
+        ASSERT_EQ(start.own.Generation, g);
+    }
+    EXPECT_EQ(session.Settled(), expected);
+    if (c.Period != 0) {
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(expected->Period, c.Period);
+        EXPECT_EQ(expected->Moves, c.Moves);
+    }
+}
+
+const char* const Glider[] = {".O.", "..O", "OOO"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, CycleWatchCases,
+    ::testing::Values(
+        Case{"Empty", "B3/S23", {}, 0, 10, 1},
+        Case{"Block", "B3/S23", {"OO", "OO"}, 0, 10, 1},
+        Case{"Beehive", "B3/S23", {".OO.", "O..O", ".OO."}, 0, 10, 1},
+        Case{"Blinker", "B3/S23", {"OOO"}, 0, 10, 2},
+        Case{"Pulsar", "B3/S23",
+             {"..OOO...OOO..", ".............", "O....O.O....O", "O....O.O....O", "O....O.O....O",
+              "..OOO...OOO..", ".............", "..OOO...OOO..", "O....O.O....O", "O....O.O....O",
+              "O....O.O....O", ".............", "..OOO...OOO.."},
+             0, 100, 3},
+        Case{"Pentadecathlon", "B3/S23", {"OOOOOOOOOO"}, 0, 200, 15},
+        // Down and to the right a cell every 4 generations: round the
+        // torus in 400.
+        Case{"Glider", "B3/S23", {".O.", "..O", "OOO"}, 0, 1000, 400, Motion{4, 1, 1}},
+        // Left two cells every 4: round in 200.
+        Case{"Lwss", "B3/S23", {".O..O", "O....", "O...O", "OOOO."}, 0, 1000, 200, Motion{4, -2, 0}},
+        Case{"DyingDomino", "B3/S23", {"OO"}},
+        Case{"RPentomino", "B3/S23", {".OO", "OO.", ".O."}, 0, 8000},
+        Case{"Soup", "B3/S23", {}, 2026, 20000},
+        Case{"OtherSoup", "B3/S23", {}, 7, 20000},
+        Case{"HighLifeSoup", "B36/S23", {}, 11, 20000},
+        Case{"TwoByTwoSoup", "B36/S125", {}, 5, 20000},
+        Case{"LifeWithoutDeathR", "B3/S012345678", {".OO", "OO.", ".O."}, 0, 3000},
+        Case{"SeedsDomino", "B2/S", {"O", "O"}, 0, 400},
+        Case{"B0Rule", "B0123478/S34678", {".OO", "OO.", ".O."}, 0, 3000}),
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.Name); });
+
+// Epochs of a few generations still find short periods exactly, however long
+// the way there, and never claim a longer one they cannot see whole.
+TEST(CycleWatchTest, ShortEpochsFindShortPeriodsAndClaimNothingElse)
+{
+    for (const std::uint64_t seed : {3U, 2026U}) {
+        TestBoard board;
+        std::mt19937_64 random(seed);
+        FillRandom(board.current, board.Live(), random);
+        board.next = board.current;
+        const std::optional<Cycle> expected = BruteForce(board, 20000);
+        ASSERT_TRUE(expected);
+        CycleWatch watch(8);
+        watch.Restart(board.current, board.Live(), 0);
+        for (int g = 1; g <= expected->Start + expected->Period; ++g) {
+            board.Step();
+            EXPECT_EQ(watch.Observe(board.current, board.Live(), board.rule), CountCells(board.current, board.Live()));
+        }
+        if (expected->Period <= 8) {
+            EXPECT_EQ(watch.Settled(), expected) << "seed " << seed;
+        } else {
+            EXPECT_FALSE(watch.Settled()) << "seed " << seed;
+        }
+    }
+    TestBoard glider;
+    glider.SetLive(PictureCells(Glider, 10, 10));
+    CycleWatch watch(64);
+    watch.Restart(glider.current, glider.Live(), 0);
+    for (int g = 1; g <= 1200; ++g) {
+        glider.Step();
+        (void)watch.Observe(glider.current, glider.Live(), glider.rule);
+    }
+    EXPECT_FALSE(watch.Settled());
+}
+
+// Edits, rule changes and undo start the watch afresh; a tail change keeps
+// the live cells and the watch; a step watches as a run does.
+TEST(CycleWatchTest, TheWatchStartsAfreshOnEveryNewBoard)
+{
+    OwnBoard own;
+    own.Current[10][10] = own.Current[11][10] = own.Current[12][10] = LiveValueFor(own.TailLength);
+    own.Next = own.Current;
+    std::mt19937_64 random(1);
+    BoardSession session(own.View(), random);
+    session.Step({});
+    EXPECT_FALSE(session.Settled());
+    session.Step({});
+    const Cycle blinker{.Start = 0, .Period = 2, .Population = 3, .Moves = std::nullopt};
+    EXPECT_EQ(session.Settled(), blinker);
+
+    session.ChangeTail(20);
+    EXPECT_EQ(session.Settled(), blinker);
+
+    session.Toggle(50, 50); // a lone cell, dead the next generation
+    EXPECT_FALSE(session.Settled());
+    session.Step({});
+    session.Step({});
+    EXPECT_FALSE(session.Settled());
+    session.Step({});
+    EXPECT_EQ(session.Settled(), (Cycle{.Start = 3, .Period = 2, .Population = 3, .Moves = std::nullopt}));
+
+    session.Undo();
+    EXPECT_FALSE(session.Settled());
+    session.Step({});
+    session.Step({});
+    ASSERT_TRUE(session.Settled());
+    session.ChangeRule(RuleOf("B36/S23"));
+    EXPECT_FALSE(session.Settled());
+    session.Reset(ResetKind::Dead);
+    session.Step({});
+    EXPECT_EQ(session.Settled(), (Cycle{.Start = 0, .Period = 1, .Population = 0, .Moves = std::nullopt}));
+}
+
+TEST(CycleWatchTest, WordsAsPlayersSayThem)
+{
+    struct Words {
+        Cycle Of;
+        const char* Said;
+    };
+    const Words table[] = {
+        {{.Start = 130, .Period = 1, .Population = 0, .Moves = std::nullopt}, "dead at 130"},
+        {{.Start = 2324, .Period = 2, .Population = 61, .Moves = std::nullopt},
+         "settled at 2\u2009324 \u00B7 period 2"},
+        {{.Start = 0, .Period = 1, .Population = 4, .Moves = std::nullopt}, "settled at 0 \u00B7 still"},
+        {{.Start = 0, .Period = 400, .Population = 5, .Moves = Motion{4, 1, 1}},
+         "settled at 0 \u00B7 period 4, moves 1,1: c/4 diagonal"},
+        {{.Start = 9, .Period = 200, .Population = 9, .Moves = Motion{4, -2, 0}},
+         "settled at 9 \u00B7 period 4, moves -2,0: c/2 orthogonal"},
+        {{.Start = 1000000, .Period = 100, .Population = 9, .Moves = Motion{5, 0, 2}},
+         "settled at 1\u2009000\u2009000 \u00B7 period 5, moves 0,2: 2c/5 orthogonal"},
+        {{.Start = 1, .Period = 600, .Population = 9, .Moves = Motion{6, 2, -1}},
+         "settled at 1 \u00B7 period 6, moves 2,-1: (2,1)c/6 oblique"},
+    };
+    for (const Words& w : table) {
+        EXPECT_EQ(CycleWords(w.Of), w.Said);
+    }
+}
+
+} // namespace
+
+// Stop when settled ends a run on the generation where the cycle has shown
+// once whole, at Fast and with a pause; off, the run goes on.
+TEST(CycleWatchTest, StopWhenSettledEndsTheRunWhereTheCycleCloses)
+{
+    for (const std::uint64_t seed : {2026U, 7U}) {
+        for (const std::int32_t pause : {0, 5}) {
+            Start start;
+            Prepare(Case{"Soup", "B3/S23", {}, seed}, start);
+            const std::optional<Cycle> expected = BruteForce(start.test, 20000);
+            ASSERT_TRUE(expected);
+            std::mt19937_64 random(1);
+            BoardSession session(start.own.View(), random);
+            EXPECT_FALSE(session.StopWhenSettled());
+            session.SetPause(pause);
+            session.SetStopWhenSettled(true);
+            session.StartRun();
+            BoardChange last;
+            for (int rounds = 0; session.Running() && rounds < 100000; ++rounds) {
+                last = session.RunRound({});
+            }
+            EXPECT_FALSE(session.Running());
+            EXPECT_TRUE(last.RunEnded);
+            EXPECT_EQ(start.own.Generation, expected->Start + expected->Period) << "seed " << seed << " pause " << pause;
+
+            // Run again from there: the cycle closed before, so it runs on.
+            session.StartRun();
+            session.RunRound({}, std::chrono::hours(1), 10);
+            EXPECT_TRUE(session.Running());
+            EXPECT_EQ(start.own.Generation, expected->Start + expected->Period + (pause > 0 ? 1 : 10));
+
+            // Off: the same board runs past the close.
+            session.SetStopWhenSettled(false);
+            session.Reset(ResetKind::Beginning);
+            session.StartRun();
+            while (start.own.Generation <= expected->Start + expected->Period) {
+                session.RunRound({});
+            }
+            EXPECT_TRUE(session.Running());
+        }
+    }
+}
+
+// The graph's mark belongs to the record: undo and redo bring it back with
+// the graph though the watch starts afresh; a branch from before it drops it.
+TEST(CycleWatchTest, TheMarkWhereTheCycleStartsFollowsTheRecord)
+{
+    OwnBoard own;
+    own.Current[10][10] = LiveValueFor(own.TailLength); // a lone cell: dead at 1
+    own.Current[40][40] = own.Current[41][40] = own.Current[42][40] = LiveValueFor(own.TailLength);
+    own.Next = own.Current;
+    std::mt19937_64 random(1);
+    BoardSession session(own.View(), random);
+    const auto column = [&] {
+        return session.SettledColumn(session.Populations().View(100, own.Generation));
+    };
+    for (int g = 0; g < 6; ++g) {
+        session.Step({});
+    }
+    ASSERT_EQ(session.Settled(), (Cycle{.Start = 1, .Period = 2, .Population = 3, .Moves = std::nullopt}));
+    EXPECT_EQ(column(), 1); // one column a generation from generation 0
+    session.Reset(ResetKind::Dead);
+    EXPECT_EQ(column(), -1);
+    session.Undo();
+    EXPECT_FALSE(session.Settled());
+    EXPECT_EQ(column(), 1);
+    // Back to generation 0: the mark is beyond what the graph shows.
+    for (int g = 0; g < 6; ++g) {
+        session.Undo();
+    }
+    ASSERT_EQ(own.Generation, 0);
+    EXPECT_EQ(column(), -1);
+    session.Redo();
+    session.Redo();
+    EXPECT_EQ(column(), 1);
+    // An edit at generation 0 starts a branch before the mark.
+    session.Undo();
+    session.Undo();
+    session.Toggle(70, 70);
+    session.Step({});
+    session.Step({});
+    EXPECT_EQ(column(), -1);
+}

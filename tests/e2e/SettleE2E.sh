@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Stop when settled with real input: W, then a click on Run at Fast, and the
+# run ends by itself on the generation where the soup's cycle has shown once
+# whole, as the program with no display (--identify) finds it.
+#   SettleE2E.sh TINTWHEEL SCREEN_PROBE OUTPUT_FOLDER
+set -euo pipefail
+source "$(dirname "$0")/E2ECommon.sh"
+run_in_xvfb "$0" "$@"
+FOLDER=$(mktemp -d)
+env -u DISPLAY "$1" --export-rle "$FOLDER/soup.rle" --seed 2026
+read -r word start _ period rest < <(env -u DISPLAY "$1" --identify "$FOLDER/soup.rle")
+[ "$word" = settled ] && [ -z "${rest:-}" ] || fail "the soup does not settle as expected: $word $start $period $rest"
+closes=$((start + period))
+start_program "$1" "$2" "$3" "$FOLDER/soup.rle"
+on_exit "rm -rf '$FOLDER'"
+
+step "W, then Run: the run stops by itself where the cycle closes ($closes)"
+focus_window
+press w
+click_at 558 36
+expect_steady "the board once settled" board_hash
+
+# The generation the board stopped on, from the board it copies.
+copied_generation() {
+    focus_window
+    press ctrl+c
+    timeout "$PATIENCE" xclip -o -selection clipboard | sed -n 's/^#C Made with Tintwheel, generation \([0-9]*\)$/\1/p'
+}
+expect_equal "$(copied_generation)" "$closes" "the generation the run stopped on"
+
+step "W again, and a run goes on past it until Stop"
+press w
+click_at 558 36
+sleep 1
+click_at 558 69
+wait_for_input_handled
+expect_steady "the board after Stop" board_hash
+after=$(copied_generation)
+[ "$after" -gt "$closes" ] || fail "the run without stop when settled ended at $after"
+
+close_program
