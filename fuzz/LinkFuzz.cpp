@@ -5,6 +5,7 @@
 // rule read came from a text the rule parser takes; and every problem is one
 // short line of valid UTF-8 without a control character and without a full
 // stop of its own, for the page to join into one sentence.
+#include "FuzzChecks.h"
 #include "Limits.h"
 #include "LinkQuery.h"
 #include "ShownText.h"
@@ -15,34 +16,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-namespace {
-
-void Check(bool holds)
-{
-    if (!holds) {
-        std::abort();
-    }
-}
-
-bool IsControl(char c)
-{
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-}
-
-bool IsUtf8(std::string_view text)
-{
-    while (!text.empty()) {
-        const std::size_t length = CharacterLength(text);
-        if (length == 1 && static_cast<unsigned char>(text.front()) >= 0x80) {
-            return false;
-        }
-        text.remove_prefix(length);
-    }
-    return true;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

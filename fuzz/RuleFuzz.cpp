@@ -5,6 +5,7 @@
 // full stop; a rule read came from a text of at most MaxRuleTextLength
 // characters (blanks around it aside) with no control character, and its
 // spelling and its name, if it has one, read back as the same rule.
+#include "FuzzChecks.h"
 #include "LifeRule.h"
 #include "ShownText.h"
 
@@ -16,30 +17,6 @@
 #include <string_view>
 
 namespace {
-
-void Check(bool holds)
-{
-    if (!holds) {
-        std::abort();
-    }
-}
-
-bool IsControl(char c)
-{
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-}
-
-bool IsUtf8(std::string_view text)
-{
-    while (!text.empty()) {
-        const std::size_t length = CharacterLength(text);
-        if (length == 1 && static_cast<unsigned char>(text.front()) >= 0x80) {
-            return false;
-        }
-        text.remove_prefix(length);
-    }
-    return true;
-}
 
 std::string_view Trimmed(std::string_view text)
 {
