@@ -1,12 +1,12 @@
 // The form's commands beyond its controls, under the offscreen platform:
 // keys, undo and redo, the population numbers, live-cell marks, patterns in
-// and out, pictures, and the command line.
+// and out, and pictures.
 #include "Application.h"
-#include "CommandLine.h"
 #include "CommandTable.h"
 #include "Creatures.h"
 #include "LifeRule.h"
 #include "FormTestSupport.h"
+#include "TestFiles.h"
 #include "Limits.h"
 #include "PatternFile.h"
 #include "PopulationGraph.h"
@@ -33,7 +33,6 @@
 #include <QToolTip>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
@@ -68,31 +67,9 @@ struct Snapshot {
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
-void WriteText(const QString& path, const std::string& text)
-{
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out << text;
-}
-
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-const char* const GliderRle = "#N Glider\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n";
-
-// The frames of a GIF file, as giflib's decoder counts them; -1 when it
-// cannot read the file.
-int GifFrames(const QString& path)
-{
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
-    if (gif == nullptr) {
-        return -1;
-    }
-    const int frames = DGifSlurp(gif) == GIF_OK ? gif->ImageCount : -1;
-    DGifCloseFile(gif, &error);
-    return frames;
 }
 
 } // namespace
@@ -1545,146 +1522,6 @@ private slots:
         form->ExportPicture();
         QVERIFY2(message.contains(path), qPrintable(message));
         QVERIFY(!QFile::exists(path));
-    }
-
-    // ---------------------------------------------------------------- the command line
-
-    void commandLineIsReadAsGnuProgramsDo_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("says");
-        using M = CommandLine::Action;
-        const struct {
-            QStringList arguments;
-            M mode;
-            int status;
-            const char* says;
-        } rows[] = {
-            {{}, M::Window, 0, ""},
-            {{"board.rle"}, M::Window, 0, ""},
-            {{"--help"}, M::Exit, 0, "--export-gif"},
-            {{"--version"}, M::Exit, 0, "tintwheel 1."},
-            {{"--export-gif", "a.gif", "--generations", "10", "--scale", "2", "--frame-ms", "50", "--tail", "7",
-              "--seed", "9", "b.rle"},
-             M::ExportGif, 0, ""},
-            {{"--export-png", "a.png", "--generation", "5", "--scale", "4"}, M::ExportPng, 0, ""},
-            {{"--export-png", "a.png", "--scale", "3"}, M::Exit, 2, "--scale"},
-            {{"--export-gif", "a.gif", "--generations", "0"}, M::Exit, 2, "--generations"},
-            {{"--export-gif", "a.gif", "--generations", "ten"}, M::Exit, 2, "\"ten\""},
-            {{"--export-gif", "a.gif", "--frame-ms", "10"}, M::Exit, 2, "--frame-ms"},
-            {{"--export-png", "a.png", "--tail", "101"}, M::Exit, 2, "--tail"},
-            {{"--export-png", "a.png", "--seed", "-1"}, M::Exit, 2, "--seed"},
-            {{"--export-png", "a.png", "--generations", "3"}, M::Exit, 2, "--generations"},
-            {{"--export-png", "a.png", "--export-gif", "b.gif"}, M::Exit, 2, "one"},
-            {{"--tail", "5"}, M::Exit, 2, "--tail"},
-            {{"a", "b"}, M::Exit, 2, "one FILE"},
-            {{"--frobnicate"}, M::Exit, 2, "frobnicate"},
-            {{"--export-png"}, M::Exit, 2, "export-png"},
-            {{"--rule", "HighLife", "board.rle"}, M::Window, 0, ""},
-            {{"--export-rle", "a.rle", "--generation", "5", "--rule", "B36/S23"}, M::ExportRle, 0, ""},
-            {{"--population", "5", "--tail", "3", "--rule", "23/36"}, M::Population, 0, ""},
-            {{"--rule", "B2/S/3"}, M::Exit, 2, "\"B2/S/3\""},
-            {{"--export-png", "a.png", "--rule", "B9/S23"}, M::Exit, 2, "B9/S23"},
-            {{"--population", "-1"}, M::Exit, 2, "--population"},
-            {{"--population", "3", "--scale", "2"}, M::Exit, 2, "--scale"},
-            {{"--export-rle", "a.rle", "--tail", "3"}, M::Exit, 2, "--tail"},
-            {{"--export-rle", "a.rle", "--population", "3"}, M::Exit, 2, "one"},
-        };
-        for (const auto& row : rows) {
-            QTest::newRow(qPrintable(row.arguments.join(QLatin1Char(' '))))
-                << row.arguments << static_cast<int>(row.mode) << row.status << QString::fromLatin1(row.says);
-        }
-    }
-
-    void commandLineIsReadAsGnuProgramsDo()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(int, mode);
-        QFETCH(int, status);
-        QFETCH(QString, says);
-        const CommandLine command = ParseCommandLine(QStringList{QStringLiteral("tintwheel")} + arguments);
-        QCOMPARE(static_cast<int>(command.Do), mode);
-        QCOMPARE(command.ExitStatus, status);
-        QVERIFY2(command.Message.contains(says), qPrintable(command.Message));
-        if (status == 2) {
-            QVERIFY(command.ToStandardError);
-            QVERIFY(!command.Message.trimmed().contains(QLatin1Char('\n')));
-        }
-        if (command.Do == CommandLine::Action::ExportGif) {
-            QCOMPARE(command.Animation.Generations, 10);
-            QCOMPARE(command.Animation.Scale, 2);
-            QCOMPARE(command.Animation.FrameMilliseconds, 50);
-            QCOMPARE(command.Tail, 7);
-            QCOMPARE(command.Seed.value_or(0), 9U);
-            QCOMPARE(command.File, std::filesystem::path("b.rle"));
-        }
-        if (command.Do == CommandLine::Action::ExportPng || command.Do == CommandLine::Action::ExportRle ||
-            command.Do == CommandLine::Action::Population) {
-            QCOMPARE(command.Generation, 5);
-        }
-        if (command.Do == CommandLine::Action::ExportPng) {
-            QCOMPARE(command.Scale, 4);
-        }
-        if (arguments.contains(QStringLiteral("--rule")) && status == 0) {
-            QVERIFY(command.Rule.has_value());
-            QVERIFY(!command.Rule->IsConway());
-        }
-    }
-
-    // The real program with no display at all: the exit status and the one
-    // line it prints for each kind of failure, and nothing on success.
-    void exportsRunWithoutADisplay_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("says");
-        const QString out = folder.filePath(QStringLiteral("cli"));
-        const QString pattern = folder.filePath(QStringLiteral("cli-glider.rle"));
-        WriteText(pattern, GliderRle);
-        const QString damaged = folder.filePath(QStringLiteral("cli-damaged.rle"));
-        WriteText(damaged, "x = 2, y = 2\nqq!\n");
-        QTest::newRow("gif") << QStringList{"--export-gif", out + ".gif", "--generations", "5", pattern} << 0 << "";
-        QTest::newRow("png") << QStringList{"--export-png", out + ".png", "--seed", "3"} << 0 << "";
-        QTest::newRow("unreadable input") << QStringList{"--export-png", out + "2.png", out + "-missing"} << 1
-                                          << "cannot read";
-        QTest::newRow("damaged input") << QStringList{"--export-png", out + "3.png", damaged} << 1 << "RLE";
-        QTest::newRow("bad option value") << QStringList{"--export-png", out + "4.png", "--scale", "5"} << 2 << "--scale";
-        QTest::newRow("unwritable output") << QStringList{"--export-gif", folder.filePath("none/x.gif")} << 1
-                                           << "cannot write";
-    }
-
-    void exportsRunWithoutADisplay()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(int, status);
-        QFETCH(QString, says);
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(TINTWHEEL_PROGRAM), arguments);
-        QVERIFY(program.waitForFinished(60000));
-        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), status);
-        QVERIFY(program.readAllStandardOutput().isEmpty());
-        if (status == 0) {
-            QVERIFY2(errors.isEmpty(), qPrintable(errors));
-            const QString written = arguments.at(1);
-            if (written.endsWith(".gif")) {
-                QCOMPARE(GifFrames(written), 6);
-            } else {
-                QCOMPARE(QImage(written).size(), QSize(500, 500));
-            }
-        } else {
-            QVERIFY2(errors.startsWith(QStringLiteral("tintwheel: ")) && errors.count(QLatin1Char('\n')) == 1 &&
-                         errors.contains(says),
-                     qPrintable(errors));
-        }
     }
 };
 
