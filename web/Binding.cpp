@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -200,8 +201,9 @@ EMSCRIPTEN_KEEPALIVE int tw_running()
 }
 
 // A run that ends by itself at generation target, at Fast, as one action
-// (the counter's go-to); 0 and nothing starts for a target at or before the
-// board's generation or past the latest one allowed.
+// (the counter's go-to, a link's gen=); Stop ends it early. 0 and nothing
+// starts for a target at or before the board's generation or past the
+// latest one allowed.
 EMSCRIPTEN_KEEPALIVE int tw_run_to(int target)
 {
     if (target > MaxGeneration) {
@@ -225,10 +227,14 @@ EMSCRIPTEN_KEEPALIVE void tw_set_pause(int milliseconds)
 // One round of the run, at most most generations (at least one): at Fast as
 // many as fit in most of a display frame, otherwise one. 1 when the board
 // moved on, 0 when no run is on (a round that finds the stop asked for ends
-// the run).
+// the run). The page's round is longer than the window's: it copies only the
+// changed cells' pixels to its canvas and the browser composes the frame
+// elsewhere, so less of the frame is left to do after the round.
 EMSCRIPTEN_KEEPALIVE int tw_run_round(int most)
 {
-    return Act().RunRound({}, BoardSession::FastRoundBudget, std::max(most, 1)).Stepped ? 1 : 0;
+    constexpr std::chrono::milliseconds PageRoundBudget{13};
+    static_assert(PageRoundBudget < std::chrono::milliseconds{1000} / 60);
+    return Act().RunRound({}, PageRoundBudget, std::max(most, 1)).Stepped ? 1 : 0;
 }
 
 // The Step button: one generation, which undo takes back; it ends a run.
@@ -473,14 +479,6 @@ EMSCRIPTEN_KEEPALIVE const char* tw_open_link()
         message.append(i == 0 ? "" : "; ").append(problems[i]);
     }
     return Out(message + ".");
-}
-
-// A run that ends by itself at generation target, as a link's gen= asks:
-// the page asks for its rounds as for any run; Stop ends it early. 0 when
-// the board is already there.
-EMSCRIPTEN_KEEPALIVE int tw_run_to(std::int32_t target)
-{
-    return Act().RunTo(target) ? 1 : 0;
 }
 
 // The first size bytes of the text buffer cleaned to stand in a message, at

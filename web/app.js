@@ -81,7 +81,6 @@
       openPattern: c("tw_open_pattern", "number", ["number", "number"]),
       readLink: c("tw_read_link", "number", ["number"]),
       openLink: c("tw_open_link", "string", []),
-      runTo: c("tw_run_to", "number", ["number"]),
       shownText: c("tw_shown_text", "string", ["number", "number"]),
       message: c("tw_message", "string", []),
       copyRle: c("tw_copy_rle", "string", []),
