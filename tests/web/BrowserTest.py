@@ -358,7 +358,8 @@ class ControlsTest(PageTest):
         field = driver.find_element(By.ID, "rule-text")
         field.click()
         self.press("B36/S23" + Keys.ENTER)
-        self.assertIn("HighLife", self.shown_rule())
+        # The strip shows the rule with the page's next frame.
+        self.wait_for("document.getElementById('rule-shown').textContent.includes('HighLife')")
         self.press("r")
         self.assertGreater(self.js("tintwheel.api.population()"), 4000)
         self.assertEqual(field.get_attribute("value"), "")
