@@ -53,13 +53,18 @@ void BoardSession::Follow(const BoardChange& change)
         WatchAfresh();
         NewRecord();
     } else if (change.Stepped) {
-        // The watch hashes the live cells and counts them in one pass.
-        const bool settled = watch.Settled().has_value();
-        population = watch.Observe(board.Current, board.Live(), board.Rule);
+        // The rule counted the live cells as it wrote them. Until the board
+        // has settled the watch hashes them too (counting them again in the
+        // same pass); after that it has nothing to do, and a long run of a
+        // settled board pays for the rule alone.
+        const bool watching = !watch.Settled();
+        if (watching) {
+            population = watch.Observe(board.Current, board.Live(), board.Rule);
+        }
         if (!record->Record(board.Generation, population)) {
             NewRecord();
         }
-        if (!settled && watch.Settled()) {
+        if (watching && watch.Settled()) {
             // The record keeps where the cycle starts, so that undo and redo
             // bring the mark back with the graph.
             record->Mark(watch.Settled()->Start);
