@@ -95,11 +95,15 @@ bool Fail(const QString& message)
     return false;
 }
 
-// The board as the window would start it: FILE, or a random one.
+// The board as the window would start it: FILE, or a random one, running
+// the rule given in place of its own.
 bool Start(const CommandLine& command, BoardSession& session)
 {
     if (command.File.empty()) {
         session.StartRandom();
+        if (command.Rule) {
+            session.StartRule(*command.Rule);
+        }
         return true;
     }
     const OpenResult first = session.StartFrom(command.File, command.Rule);
@@ -137,9 +141,6 @@ int RunHeadless(const CommandLine& command)
     BoardSession session(own.View(), random);
     if (!Start(command, session)) {
         return 1;
-    }
-    if (command.Rule) {
-        session.StartRule(*command.Rule);
     }
     bool done = true;
     // The generations ahead are one run of the session, as the window's.

@@ -281,10 +281,11 @@ void TForm1::FormShow()
     }
     if (!first.Any()) {
         first = session.StartRandom();
-    }
-    // A file's rule is marked as changed already; the command line's only when it differs.
-    if (startRule && session.StartRule(*startRule)) {
-        first.Rule = true;
+        // A file took the command line's rule as it was read; a random board
+        // takes it here, marked as news only when it differs.
+        if (startRule && session.StartRule(*startRule)) {
+            first.Rule = true;
+        }
     }
     ShowChange(first);
 }
