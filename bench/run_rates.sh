@@ -6,14 +6,8 @@
 #   run_rates.sh BUILD_DIR
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
-if [ -z "${TINTWHEEL_IN_XVFB:-}" ]; then
-    export TINTWHEEL_IN_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -br -nolisten tcp" bash "$0" "$@"
-fi
-XDG_RUNTIME_DIR=$(mktemp -d)
-chmod 700 "$XDG_RUNTIME_DIR"
-export XDG_RUNTIME_DIR
-trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+source "$(dirname "$0")/Xvfb.sh"
+bench_in_xvfb "$0" "$@"
 GENERATIONS=300000
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -5,14 +5,8 @@
 #   startup.sh BUILD_DIR [RUNS]
 set -euo pipefail
 BUILD=$(cd "$1" && pwd) RUNS=${2:-9}
-if [ -z "${TINTWHEEL_IN_XVFB:-}" ]; then
-    export TINTWHEEL_IN_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -br -nolisten tcp" bash "$0" "$@"
-fi
-XDG_RUNTIME_DIR=$(mktemp -d)
-chmod 700 "$XDG_RUNTIME_DIR"
-export XDG_RUNTIME_DIR
-trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+source "$(dirname "$0")/Xvfb.sh"
+bench_in_xvfb "$0" "$@"
 PROBE=$BUILD/bench/startup_probe
 # A point of the form's background beside the board, at the window's place
 # on a screen with no window manager; for Tintwheel also a lit board.
