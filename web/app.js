@@ -264,6 +264,12 @@
 
   const isRunning = () => api.running() === 1;
 
+  // The generations a second are measured afresh from a run's start.
+  function restartRate() {
+    rateCount = 0;
+    rateSince = performance.now();
+  }
+
   function setDelay(milliseconds) {
     delay = milliseconds;
     api.setPause(milliseconds);
@@ -276,8 +282,7 @@
     }
     if (on) {
       if (!isRunning()) {
-        rateCount = 0;
-        rateSince = performance.now();
+        restartRate();
         owed = 0;
       }
       // Also clears a stop that an action asked for since the last round.
@@ -312,21 +317,7 @@
   }
 
   function frame(now) {
-    if (target >= 0) {
-      // A link's gen=: the session's run to that generation, a round a
-      // frame, each shown, until it gets there or something stops it.
-      api.runRound(0x7FFFFFFF);
-      dirty = true;
-      if (!isRunning()) {
-        const reached = api.generation() === target;
-        target = -1;
-        showMessage(reached ? "" : "Stopped at generation " + api.generation() + ", before the link's " +
-                    "generation " + linkTarget + ".");
-        if (reached && linkRuns) {
-          setRunning(true);
-        }
-      }
-    } else if (isRunning()) {
+    if (isRunning()) {
       const steps = stepped(() => {
         // A run to a generation goes at Fast, whatever the slider says.
         if (delay === 0 || api.runTarget() >= 0) {
@@ -348,6 +339,17 @@
         $("rate").textContent = Math.round((rateCount * 1000) / (now - rateSince)) + " generations/s";
         rateCount = 0;
         rateSince = now;
+      }
+    }
+    if (target >= 0 && !isRunning()) {
+      // A link's gen= is a run to that generation like the counter's; it has
+      // ended, there or wherever something stopped it.
+      const reached = api.generation() === target;
+      target = -1;
+      showMessage(reached ? "" : "Stopped at generation " + api.generation() + ", before the link's " +
+                  "generation " + linkTarget + ".");
+      if (reached && linkRuns) {
+        setRunning(true);
       }
     }
     showRunning();
@@ -424,8 +426,7 @@
         return "The board is at generation " + now + ", past " + target + ": undo (Ctrl+Z) steps back.";
       }
       if (target > now && api.runTo(target) === 1) {
-        rateCount = 0;
-        rateSince = performance.now();
+        restartRate();
         showRunning();
       }
       return "";
@@ -879,6 +880,7 @@
     api.forgetHistory();
     showMessage(message);
     if (message === "" && generation > 0 && api.runTo(generation) === 1) {
+      restartRate();
       target = generation;
       linkTarget = generation;
       showMessage("Running to generation " + generation + "; Stop, Space or Escape stops it there.");
