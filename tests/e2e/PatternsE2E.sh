@@ -2,7 +2,8 @@
 # The real program under Xvfb with the real clipboard: an RLE glider put there
 # by xclip is pasted with Ctrl+V, named in the chooser and stamped with a right
 # click; Ctrl+C puts the board back on the clipboard as RLE. Pattern files
-# opened through the Open dialog land in the middle of a cleared board.
+# opened through the Open dialog, gzipped or not, land in the middle of a
+# cleared board.
 #   PatternsE2E.sh TINTWHEEL SCREEN_PROBE OUTPUT_FOLDER
 set -euo pipefail
 source "$(dirname "$0")/E2ECommon.sh"
@@ -112,5 +113,13 @@ answer_file_dialog "$FOLDER/acorn.lif"
 focus_window
 # 7 × 3 cells: top-left at ((100 - 7) / 2, (100 - 3) / 2).
 expect_pattern_at "opened Life 1.05" 46 48 ".O....." "...O..." "OO..OOO"
+
+step "a gzipped .rle opens as the pattern inside it"
+printf '#N Pair\nx = 4, y = 2, rule = B3/S23\no2bo$b2o!\n' | gzip -c >"$FOLDER/pair.rle.gz"
+press r
+press ctrl+o
+answer_file_dialog "$FOLDER/pair.rle.gz"
+focus_window
+expect_pattern_at "opened .rle.gz" 48 49 "O..O" ".OO."
 
 close_program
