@@ -85,6 +85,11 @@ std::vector<std::string> RulesToCompare()
         "B3/S23", "B36/S23", "B3678/S34678", "B2/S", "B34/S34", "B368/S245", "B1357/S1357", "B3/S012345678",
         "B2-a5/S1e2-a35678", "B3/S23-a4ei6", "B2n3/S23-q", "B2ce3ai/S2-ek3", "B34w/S23", "B3-r/S23",
         "B3/S2-i3-y4i", "B2e3i4at/S1c23cijn4a", "B35y/S1c2-a3-ekq4z5k6i7e",
+        // MAP tables: Life (as Golly's help spells it), HighLife, and Life
+        // with a birth on a north and a north-east neighbour only.
+        "MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAAA",
+        "MAPARYXfhZofugWaH7oaIHogBZofuhogeiAaIHogIEWgAAWaH7oaIHogGiB6ICBFoAAaIHogIEWgACBFoAAFmgAAA==",
+        "MAPARYXfhZofugWaH7oaIDogBZofuhogOiA6IDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAAA",
     };
     // Every letter, added to Life's births (or taken away from them at 3).
     const char* letters[] = {"", "ce", "ceaikn", "ceaiknjqry", "ceaiknjqrytwz", "ceaiknjqry", "ceaikn", "ce", ""};
