@@ -283,21 +283,42 @@ bool ReadRleHeader(std::string_view text, Count& width, Count& height, std::stri
     return true;
 }
 
-bool IsMultiStateLetter(char c) noexcept
+// Golly's letters for states beyond live: A to X are 1 to 24, and a
+// prefix p to y before one of them adds 24 for each step from p on, so that
+// pA is 25 and yO 255.
+constexpr int StateLetters = 24;
+constexpr int HighestState = 255;
+
+bool IsStateLetter(char c) noexcept
 {
-    return (c >= 'A' && c <= 'X') || (c >= 'p' && c <= 'y');
+    return c >= 'A' && c < 'A' + StateLetters;
+}
+
+bool IsStatePrefix(char c) noexcept
+{
+    return c >= 'p' && c <= 'y';
+}
+
+std::string StateTag(int state)
+{
+    std::string tag;
+    if (state > StateLetters) {
+        tag += static_cast<char>('p' + (state - 1) / StateLetters - 1);
+    }
+    tag += static_cast<char>('A' + (state - 1) % StateLetters);
+    return tag;
 }
 
 // A line of RLE cells with no header before it: only run counts, 'b', '.',
-// 'o', '$' and '!', with at least one tag that no plaintext row holds (a
-// line of numbers alone is no pattern).
+// 'o', state letters, '$' and '!', with at least one tag that no plaintext
+// row holds (a line of numbers alone is no pattern).
 bool IsRleCellLine(std::string_view line) noexcept
 {
     bool rle = false;
     for (const char c : Trim(line)) {
         if (c == 'b' || c == 'o' || c == '$' || c == '!') {
             rle = true;
-        } else if (!IsDigit(c) && c != '.' && !IsBlank(c)) {
+        } else if (!IsDigit(c) && c != '.' && !IsBlank(c) && !IsStateLetter(c) && !IsStatePrefix(c)) {
             return false;
         }
     }
@@ -400,9 +421,26 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
         const Count run = counted ? count : 1;
         count = 0;
         counted = false;
+        int state = c == 'o' ? 1 : 0;
+        if (IsStateLetter(c)) {
+            state = c - 'A' + 1;
+        } else if (IsStatePrefix(c)) {
+            const char letter = at + 1 < cells.size() ? cells[at + 1] : '\0';
+            if (!IsStateLetter(letter)) {
+                return Damaged(error, Where("RLE", lineNumber) + ": " + CharacterName(c) +
+                                          " starts a state and needs a letter A to X after it");
+            }
+            ++at;
+            state = (c - 'p' + 1) * StateLetters + (letter - 'A' + 1);
+            if (state > HighestState) {
+                return Damaged(error, Where("RLE", lineNumber) + ": " + std::string{c, letter} + " is state " +
+                                          std::to_string(state) + ", above " + std::to_string(HighestState) +
+                                          ", the highest a pattern holds");
+            }
+        }
         if (c == 'b' || c == '.') {
             x = std::min(x + run, Saturated);
-        } else if (c == 'o') {
+        } else if (state > 0) {
             const Count end = std::min(x + run, Saturated);
             if (boxed && (y >= height || end > width)) {
                 return Damaged(error, Where("RLE", lineNumber) + ": live cells lie outside the " +
@@ -411,7 +449,7 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
             }
             // Past the board only the size is kept, for the message.
             for (Count i = x; i < std::min(end, Count{WorldSize}) && y < WorldSize; ++i) {
-                pattern.SetLive(static_cast<int>(i), static_cast<int>(y));
+                pattern.SetState(static_cast<int>(i), static_cast<int>(y), static_cast<std::uint8_t>(state));
             }
             right = std::max(right, end);
             bottom = std::max(bottom, y + 1);
@@ -419,13 +457,10 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
         } else if (c == '$') {
             y = std::min(y + run, Saturated);
             x = 0;
-        } else if (IsMultiStateLetter(c)) {
-            return Damaged(error, Where("RLE", lineNumber) + ": " + CharacterName(c) +
-                                      " is a state of a multi-state pattern; Tintwheel reads only two states (b "
-                                      "dead, o live)");
         } else {
             return Damaged(error, Where("RLE", lineNumber) + ": " + CharacterName(c) +
-                                      " cannot stand among the cells (b dead, o live, $ end of row, ! end)");
+                                      " cannot stand among the cells (b dead, o live, . and A to X for states, $ end "
+                                      "of row, ! end)");
         }
     }
     if (!boxed) {
@@ -435,7 +470,7 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
         Pattern fitted = Pattern::Dead(static_cast<int>(right), static_cast<int>(bottom));
         for (int j = 0; j < fitted.Height; ++j) {
             for (int i = 0; i < fitted.Width; ++i) {
-                fitted.SetLive(i, j, pattern.IsLive(i, j));
+                fitted.SetState(i, j, pattern.State(i, j));
             }
         }
         pattern = std::move(fitted);
@@ -730,11 +765,19 @@ std::string WriteRle(const Pattern& pattern, const std::vector<std::string>& com
     out += "x = " + std::to_string(width) + ", y = " + std::to_string(height) + ", rule = " +
            (rule.empty() ? std::string("B3/S23") : rule) + "\n";
 
+    // Golly's letters where there are more states than two, b and o else.
+    const bool states = pattern.States() > 2;
+    const auto tagOf = [states](int state) {
+        return states ? (state == 0 ? std::string(".") : StateTag(state)) : std::string(state == 0 ? "b" : "o");
+    };
     std::string line;
-    const auto token = [&](int count, char tag) {
+    const auto token = [&](int count, std::string_view tag) {
         std::string item = count > 1 ? std::to_string(count) : std::string();
+        // Golly keeps room for a two-letter state after every count where
+        // there are more states than two; the same breaks keep its text.
+        const std::size_t room = item.size() + (states ? 2 : tag.size());
         item += tag;
-        if (!line.empty() && line.size() + item.size() > MaxRleLine) {
+        if (!line.empty() && line.size() + room > MaxRleLine) {
             out += line;
             out += '\n';
             line.clear();
@@ -744,7 +787,7 @@ std::string WriteRle(const Pattern& pattern, const std::vector<std::string>& com
     int lastRow = -1;
     for (int j = 0; j < height; ++j) {
         int end = width;
-        while (end > 0 && !pattern.IsLive(end - 1, j)) {
+        while (end > 0 && pattern.State(end - 1, j) == 0) {
             --end;
         }
         if (end == 0) {
@@ -752,20 +795,20 @@ std::string WriteRle(const Pattern& pattern, const std::vector<std::string>& com
         }
         const int rowEnds = lastRow < 0 ? j : j - lastRow;
         if (rowEnds > 0) {
-            token(rowEnds, '$');
+            token(rowEnds, "$");
         }
         for (int i = 0; i < end;) {
-            const bool live = pattern.IsLive(i, j);
+            const std::uint8_t state = pattern.State(i, j);
             int k = i;
-            while (k < end && pattern.IsLive(k, j) == live) {
+            while (k < end && pattern.State(k, j) == state) {
                 ++k;
             }
-            token(k - i, live ? 'o' : 'b');
+            token(k - i, tagOf(state));
             i = k;
         }
         lastRow = j;
     }
-    token(1, '!');
+    token(1, "!");
     out += line;
     out += '\n';
     return out;

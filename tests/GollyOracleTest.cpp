@@ -3,6 +3,7 @@
 // rules are left to the reference in RuleTest.cpp, as Golly emulates them
 // differently.
 #include "LifeRule.h"
+#include "PatternFile.h"
 #include "World.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,41 @@ TEST(GollyOracleTest, PopulationsMatchBgollyOnTheTorus)
         ASSERT_EQ(golly.size(), static_cast<std::size_t>(Generations + 1)) << "bgolly printed no populations";
         EXPECT_EQ(OurPopulations(soup, rule), golly);
     }
+}
+
+// A pattern of many states, written as Golly writes it: bgolly reads ours
+// and writes the same cells back in the same text.
+TEST(GollyOracleTest, RleOfManyStatesIsWrittenAsGollyWritesIt)
+{
+    if (!HaveBgolly()) {
+        GTEST_SKIP() << "bgolly (Debian's golly package) is not installed";
+    }
+    std::mt19937_64 random(7);
+    Pattern pattern = Pattern::Dead(60, 12);
+    for (int j = 0; j < pattern.Height; ++j) {
+        for (int i = 0; i < pattern.Width; ++i) {
+            // Mostly dead and low states, so that runs form; every state shows.
+            const auto roll = static_cast<int>(random() % 8);
+            const int state = roll < 4 ? 0 : roll < 6 ? static_cast<int>(random() % 4) : static_cast<int>(random() % 256);
+            pattern.SetState(i, j, static_cast<std::uint8_t>(state));
+        }
+    }
+    // Occupied corners, so that Golly's box is the pattern's.
+    pattern.SetState(0, 0, 1);
+    pattern.SetState(59, 11, 255);
+    pattern.Rule = "12/34/256";
+    const std::string ours = WriteRle(pattern, {});
+
+    const auto path = std::filesystem::temp_directory_path() / ("tintwheel-states-" + std::to_string(::getpid()));
+    const auto in = path.string() + ".rle", out = path.string() + "-golly.rle";
+    std::ofstream(in) << ours;
+    const std::string command = "bgolly -a Generations -m 0 -o '" + out + "' '" + in + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ours;
+    std::ifstream written(out);
+    const std::string golly((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(in);
+    std::filesystem::remove(out);
+    EXPECT_EQ(ours, golly);
 }
 
 } // namespace

@@ -119,6 +119,49 @@ TEST(PatternFileTest, ReadsRle)
     });
 }
 
+// Golly's letters for states: A to X are 1 to 24, each prefix p, q ... y
+// before them adds a further 24.
+TEST(PatternFileTest, ReadsRleOfManyStates)
+{
+    struct Case {
+        const char* label;
+        const char* text;
+        std::vector<std::vector<int>> rows;
+        int states;
+    };
+    const Case cases[] = {
+        {"Golly's letters", "x = 4, y = 2, rule = 345/2/4\n.AB$2.C!", {{0, 1, 2, 0}, {0, 0, 3, 0}}, 4},
+        {"runs of a state, and b and o beside letters", "x = 5, y = 2, rule = /2/3\n2Bo$b3A!",
+         {{2, 2, 1, 0, 0}, {0, 1, 1, 1, 0}}, 3},
+        {"prefixed states", "x = 4, y = 1\npAXqAyO!", {{25, 24, 49, 255}}, 256},
+        {"a prefixed run, and a line break", "x = 3, y = 2\n.2pB$\n3xX!", {{0, 26, 26}, {240, 240, 240}}, 241},
+        {"no header", "A.B$.C!", {{1, 0, 2}, {0, 3, 0}}, 4},
+        {"only live cells in letters", "x = 2, y = 1\n.A!", {{0, 1}}, 2},
+    };
+    for (const Case& c : cases) {
+        Pattern pattern = Sentinel();
+        std::string error;
+        ASSERT_TRUE(ParsePattern(c.text, pattern, error)) << c.label << ": " << error;
+        ASSERT_EQ(pattern.Height, static_cast<int>(c.rows.size())) << c.label;
+        ASSERT_EQ(pattern.Width, static_cast<int>(c.rows[0].size())) << c.label;
+        for (int j = 0; j < pattern.Height; ++j) {
+            for (int i = 0; i < pattern.Width; ++i) {
+                EXPECT_EQ(pattern.State(i, j), c.rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)])
+                    << c.label << " at " << i << "," << j;
+            }
+        }
+        EXPECT_EQ(pattern.States(), c.states) << c.label;
+        // Written and read again, the same cells; a pattern of two states in
+        // b and o.
+        const std::string written = WriteRle(pattern, {});
+        Pattern again;
+        ASSERT_TRUE(ParsePattern(written, again, error)) << c.label << ": " << written;
+        EXPECT_EQ(again.Cells, pattern.Cells) << c.label;
+        EXPECT_EQ(written.find_first_of("bo", written.find('\n') + 1) != std::string::npos, c.states == 2)
+            << c.label << ": " << written;
+    }
+}
+
 TEST(PatternFileTest, ReadsPlaintext)
 {
     ExpectReads({
@@ -222,23 +265,23 @@ TEST(PatternFileTest, RefusesDamagedTextWithAReasonAndLeavesThePatternAlone)
          "RLE, line 1: the rule is longer than 1000 characters"},
         {"RLE #r longer than any rule", "#r " + std::string(MaxRuleLength + 1, '3') + "\no!",
          "RLE, line 1: the rule is longer than 1000 characters"},
-        {"RLE multi-state cells under a multi-state rule", "x = 2, y = 1, rule = LifeHistory\nAo!",
-         "RLE, line 2: 'A' is a state of a multi-state pattern"},
-        {"RLE multi-state letter", "x = 2, y = 1\nAB!", "RLE, line 2: 'A' is a state of a multi-state pattern"},
         {"RLE second header line", "x = 3, y = 3\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!",
          "RLE, line 2: a second header line"},
         {"RLE second header line after cells", "x = 3, y = 3\nbo$\n  X = 1, y = 1\n2bo$3o!",
          "RLE, line 3: a second header line"},
         {"RLE header line after headerless cells", "bo$2bo$\nx = 3, y = 3\n3o!", "RLE, line 2: a header line after the cells"},
-        {"RLE multi-state prefix", "x = 2, y = 1\n\npA!", "RLE, line 3: 'p' is a state of a multi-state pattern"},
         {"RLE live cells past the right edge", "x = 3, y = 1\n4o!", "RLE, line 2: live cells lie outside the 3 × 1 box"},
         {"RLE live cells past the last row", "x = 3, y = 1\nbo$o!", "live cells lie outside the 3 × 1 box"},
         {"RLE stray letter", "x = 3, y = 1\n2z!", "RLE, line 2: 'z' cannot stand among the cells"},
         {"RLE stray letter with no header", "#C\n2o$\nbz!", "RLE, line 3: 'z' cannot stand among the cells"},
-        {"RLE multi-state letter with no header", "#C\nbB!", "RLE, line 2: 'B' is a state of a multi-state pattern"},
         {"RLE stray byte", "x = 3, y = 1\no\x07!", "RLE, line 2: the byte 0x07 cannot stand among the cells"},
         {"RLE # inside a line", "x = 3, y = 1\no#C!", "RLE, line 2: '#' cannot stand"},
         {"RLE run count of 0", "x = 1, y = 1\n0o!", "RLE, line 2: a run count of 0"},
+        {"RLE state prefix with no letter", "x = 2, y = 1\n\n2p!", "RLE, line 3: 'p' starts a state and needs a letter"},
+        {"RLE state prefix before a lower-case letter", "x = 2, y = 1\npa!", "'p' starts a state"},
+        {"RLE state past the highest", "x = 2, y = 1\n.yP!", "RLE, line 2: yP is state 256, above 255"},
+        {"RLE state letter past X", "x = 2, y = 1\nY!", "RLE, line 2: 'Y' cannot stand among the cells"},
+        {"RLE state prefix past y", "x = 2, y = 1\nzA!", "RLE, line 2: 'z' cannot stand among the cells"},
         {"plaintext stray letter", "!Name: x\n.O\n.X\n", "Plaintext, line 3: 'X' is not a cell"},
         {"plaintext inner space", ".O .O\n", "Plaintext, line 1: a space is not a cell"},
         {"Life 1.06 three numbers", "#Life 1.06\n1 2 3\n", "Life 1.06, line 2: expected a live cell's \"x y\", found \"1 2 3\""},
