@@ -164,4 +164,56 @@ TEST(GollyOracleTest, RleOfManyStatesIsWrittenAsGollyWritesIt)
     EXPECT_EQ(ours, golly);
 }
 
+// Golly's own MCell files, as bgolly reads them: the same cells in the same
+// states and the rule bgolly runs, or, for those larger than the board, the
+// size bgolly finds.
+TEST(GollyOracleTest, GollysMCellFilesReadAsBgollyReadsThem)
+{
+    const std::filesystem::path folder = "/usr/share/golly/Patterns/Generations";
+    if (!HaveBgolly() || !std::filesystem::is_directory(folder)) {
+        GTEST_SKIP() << "bgolly and Golly's patterns (Debian's golly package) are not installed";
+    }
+    int fit = 0, large = 0, manyStates = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".mcl") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+
+        const auto out = std::filesystem::temp_directory_path() /
+                         ("tintwheel-mcell-" + std::to_string(::getpid()) + ".rle");
+        const std::string command =
+            "bgolly -a Generations -m 0 -o '" + out.string() + "' '" + entry.path().string() + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::ifstream written(out);
+        const std::string golly((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(out);
+
+        Pattern ours, theirs;
+        std::string error, theirError;
+        const PatternRead read = ReadPattern(text, ours, error);
+        // bgolly's RLE, read by the RLE reader, has the box of the occupied
+        // cells as well.
+        const PatternRead gollyRead = ReadPattern(golly, theirs, theirError);
+        ASSERT_NE(gollyRead, PatternRead::Damaged) << theirError;
+        EXPECT_EQ(read, gollyRead) << error;
+        if (read == PatternRead::Read) {
+            ++fit;
+            EXPECT_EQ(ours.Width, theirs.Width);
+            EXPECT_EQ(ours.Height, theirs.Height);
+            EXPECT_EQ(ours.Cells, theirs.Cells);
+            EXPECT_EQ(ours.Rule, theirs.Rule);
+            manyStates += ours.States() > 2 ? 1 : 0;
+        } else {
+            ++large;
+            EXPECT_EQ(error, theirError);
+        }
+    }
+    EXPECT_GT(fit, 0);
+    EXPECT_GT(large, 0);
+    EXPECT_GT(manyStates, 0) << "some start with dying cells";
+}
+
 } // namespace

@@ -162,6 +162,49 @@ TEST(PatternFileTest, ReadsRleOfManyStates)
     }
 }
 
+// MCell's files: the box is the occupied cells'; the rule is the one Golly
+// runs (its board's size as the grid, a torus where MCell wraps it).
+TEST(PatternFileTest, ReadsMCell)
+{
+    struct Case {
+        const char* label;
+        std::string text;
+        std::vector<std::vector<int>> rows;
+        std::string rule;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"Life on a torus, with its rule",
+         "#MCell 4.20\n#GAME Life\n#RULE 23/3\n#BOARD 100x100\n#SPEED 0\n#WRAP 1\n#D Glider\n#D by hand\n#L .A$..A$3A\n",
+         {{0, 1, 0}, {0, 0, 1}, {1, 1, 1}}, "23/3:T100,100", "Glider"},
+        {"Life with no rule, no board", "#MCell 4.20\n#GAME Life\n#L 2A\n", {{1, 1}}, "B3/S23", ""},
+        {"no game", "#MCell 2.0\n#RULE 36/23\n#L A\n", {{1}}, "36/23", ""},
+        {"Generations on a plane, cells over several lines, CR LF",
+         "#MCell 4.00\r\n#GAME Generations\r\n#RULE 345/2/4\r\n#BOARD 800x300\r\n#WRAP 0\r\n#CCOLORS 4\r\n#D\r\n#D "
+         " Star wars \r\n#L 3.AB$3.\r\n#L C.2A\r\n",
+         {{1, 2, 0, 0}, {3, 0, 1, 1}}, "345/2/4:P800,300", "Star wars"},
+        {"leading dead rows and columns, and blanks", "#MCell 4.00\n#GAME Generations\n#RULE /2/3\n#L 2$ 5.A $ 6.B\n",
+         {{1, 0}, {0, 2}}, "/2/3", ""},
+        {"states past X", "#MCell 4.00\n#GAME Generations\n#RULE 2/13/256\n#L aAX2jO$bB\n", {{25, 24, 255, 255}, {50, 0, 0, 0}},
+         "2/13/256", ""},
+    };
+    for (const Case& c : cases) {
+        Pattern pattern = Sentinel();
+        std::string error;
+        ASSERT_TRUE(ParsePattern(c.text, pattern, error)) << c.label << ": " << error;
+        ASSERT_EQ(pattern.Height, static_cast<int>(c.rows.size())) << c.label;
+        ASSERT_EQ(pattern.Width, static_cast<int>(c.rows[0].size())) << c.label;
+        for (int j = 0; j < pattern.Height; ++j) {
+            for (int i = 0; i < pattern.Width; ++i) {
+                EXPECT_EQ(pattern.State(i, j), c.rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)])
+                    << c.label << " at " << i << "," << j;
+            }
+        }
+        EXPECT_EQ(pattern.Rule, c.rule) << c.label;
+        EXPECT_EQ(pattern.Name, c.name) << c.label;
+    }
+}
+
 TEST(PatternFileTest, ReadsPlaintext)
 {
     ExpectReads({
@@ -294,6 +337,22 @@ TEST(PatternFileTest, RefusesDamagedTextWithAReasonAndLeavesThePatternAlone)
         {"Life 1.05 #R longer than any rule", "#Life 1.05\n#R " + std::string(MaxRuleLength + 1, '3') + "\n*\n",
          "Life 1.05, line 2: the rule is longer than 1000 characters"},
         {"unknown Life version", "#Life 2.0\n0 0\n", "Life, line 1: version \"2.0\" is not one Tintwheel reads"},
+        {"MCell stray letter", "#MCell 4.20\n#GAME Life\n#L 2A$.z\n", "MCell, line 3: 'z' cannot stand among the cells"},
+        {"MCell prefix with no letter", "#MCell 4.20\n#L .a.A\n", "MCell, line 2: 'a' starts a state and needs a letter"},
+        {"MCell state past the highest", "#MCell 4.20\n#L jPA\n", "MCell, line 2: jP is state 256, above 255"},
+        {"MCell run count of 0", "#MCell 4.20\n#L 0A\n", "MCell, line 2: a run count of 0"},
+        {"MCell run count at a line's end", "#MCell 4.20\n#L A$3\n#L A\n", "MCell, line 2: a run count with no cell"},
+        {"MCell game of another family", "#MCell 4.00\n#GAME Rules table\n#RULE 1,0,0\n#L A\n",
+         "MCell, line 2: the game \"Rules table\" is not one Tintwheel reads (Life and Generations are)"},
+        {"MCell Larger than Life", "#MCell 2.20\n\n#GAME Larger than Life\n#RULE R5,C0,M1,S34..58,B34..45,NM\n#L A\n",
+         "MCell, line 3: the game \"Larger than Life\""},
+        {"MCell Generations with no rule", "#MCell 4.00\n#GAME Generations\n#L A\n",
+         "MCell, line 2: a Generations game needs its \"#RULE\""},
+        {"MCell empty #RULE", "#MCell 4.00\n#RULE \n#L A\n", "MCell, line 2: #RULE names no rule"},
+        {"MCell no cells", "#MCell 4.00\n#GAME Life\n#D nothing\n", "MCell: there are no \"#L\" lines"},
+        {"MCell damaged board", "#MCell 4.00\n#BOARD 80 by 80\n#L A\n", "MCell, line 2: \"#BOARD\" needs the board's size"},
+        {"MCell damaged wrap", "#MCell 4.00\n#WRAP yes\n#L A\n", "MCell, line 2: \"#WRAP\" is 0 or 1, not \"yes\""},
+        {"MCell line without #", "#MCell 4.00\n#L A\nA$A\n", "MCell, line 3: expected a line starting with '#'"},
     };
     for (const ErrorCase& c : cases) {
         Pattern pattern = Sentinel();
@@ -329,6 +388,8 @@ TEST(PatternFileTest, TellsAPatternTooLargeForTheBoardFromADamagedOne)
         {"Life 1.05", "#Life 1.05\n#P -63 -48\n" + std::string(126, '*') + "\n" + rows(96, "*"), "126 × 97"},
         {"Life 1.05 blocks too far apart", "#Life 1.05\n#P 0 0\n*\n#P 0 100\n*\n", "1 × 101"},
         {"Life 1.06", "#Life 1.06\n0 0\n125 96\n", "126 × 97"},
+        {"MCell", "#MCell 4.00\n#GAME Generations\n#RULE 345/2/4\n#L 5.A$B124.C$$D\n", "126 × 4"},
+        {"MCell, a run past any number", "#MCell 4.00\n#L 99999999999999999999999A\n", "over 1000000000000000 × 1"},
         {"Life 1.06 coordinate past any number", "#Life 1.06\n-99999999999999999999 0\n0 0\n",
          "over 1000000000000000 × 1"},
     };
