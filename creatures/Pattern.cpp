@@ -16,27 +16,43 @@ Pattern Pattern::Dead(int width, int height, std::string name)
 
 bool Pattern::IsLive(int i, int j) const noexcept
 {
+    return State(i, j) == 1;
+}
+
+std::uint8_t Pattern::State(int i, int j) const noexcept
+{
     if (i < 0 || i >= Width || j < 0 || j >= Height) {
-        return false;
+        return 0;
     }
     const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(i);
-    return at < Cells.size() && Cells[at] != 0;
+    return at < Cells.size() ? Cells[at] : 0;
 }
 
 void Pattern::SetLive(int i, int j, bool live) noexcept
+{
+    SetState(i, j, live ? 1 : 0);
+}
+
+void Pattern::SetState(int i, int j, std::uint8_t state) noexcept
 {
     if (i < 0 || i >= Width || j < 0 || j >= Height) {
         return;
     }
     const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(i);
     if (at < Cells.size()) {
-        Cells[at] = live ? 1 : 0;
+        Cells[at] = state;
     }
 }
 
 int Pattern::LiveCells() const noexcept
 {
-    return static_cast<int>(std::count_if(Cells.begin(), Cells.end(), [](std::uint8_t cell) { return cell != 0; }));
+    return static_cast<int>(std::count(Cells.begin(), Cells.end(), std::uint8_t{1}));
+}
+
+int Pattern::States() const noexcept
+{
+    const auto highest = std::max_element(Cells.begin(), Cells.end());
+    return highest == Cells.end() || *highest < 2 ? 2 : *highest + 1;
 }
 
 bool ToggleCell(World& world, int x, int y, CellValue live) noexcept

@@ -1,8 +1,9 @@
-// Two-state patterns and the two edits of a board: switching one cell and
-// stamping a pattern.
+// Patterns and the two edits of a board: switching one cell and stamping a
+// pattern.
 //
-// A Pattern is any two-state picture that comes from outside the program (a
-// pattern file, the clipboard); the built-in creatures (Creatures.h) are
+// A Pattern is any picture that comes from outside the program (a pattern
+// file, the clipboard): two states, dead and live, or more for rules whose
+// cells have more; the built-in creatures (Creatures.h) are
 // constant data of their own. Both stamp through StampPattern, with the same
 // rules: the whole rectangle is written, live where the pattern is live and 0
 // where it is dead; it never wraps around the edges; and nothing at all is
@@ -20,7 +21,8 @@ struct Pattern {
     std::string Name; // may be empty
     int Width = 0;    // cells along x
     int Height = 0;   // cells along y
-    // Width x Height flags, row by row from the top: 1 live, 0 dead.
+    // Width x Height states, row by row from the top: 0 dead, 1 live, 2 to
+    // 255 the further states of a rule that has them.
     std::vector<std::uint8_t> Cells;
     // The rule the pattern's file names, as the file writes it ("B3/S23",
     // "23/3", "B36/S23:T100,100"); empty when it names none. Only text: what
@@ -30,12 +32,18 @@ struct Pattern {
     // An all-dead pattern of width x height cells (negative sizes count as 0).
     [[nodiscard]] static Pattern Dead(int width, int height, std::string name = {});
 
-    // Column i from the left edge, row j from the top edge; false outside the
-    // pattern.
+    // Column i from the left edge, row j from the top edge; false (0)
+    // outside the pattern. Live is state 1.
     [[nodiscard]] bool IsLive(int i, int j) const noexcept;
+    [[nodiscard]] std::uint8_t State(int i, int j) const noexcept;
     // Ignored outside the pattern.
     void SetLive(int i, int j, bool live = true) noexcept;
+    void SetState(int i, int j, std::uint8_t state) noexcept;
+    // Cells in state 1.
     [[nodiscard]] int LiveCells() const noexcept;
+    // 2 for a pattern of dead and live cells, else one more than its highest
+    // state: what a rule must have to run it.
+    [[nodiscard]] int States() const noexcept;
 
     friend bool operator==(const Pattern&, const Pattern&) = default;
 };

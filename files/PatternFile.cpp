@@ -283,21 +283,42 @@ bool ReadRleHeader(std::string_view text, Count& width, Count& height, std::stri
     return true;
 }
 
-bool IsMultiStateLetter(char c) noexcept
+// Golly's letters for states beyond live: A to X are 1 to 24, and a
+// prefix p to y before one of them adds 24 for each step from p on, so that
+// pA is 25 and yO 255.
+constexpr int StateLetters = 24;
+constexpr int HighestState = 255;
+
+bool IsStateLetter(char c) noexcept
 {
-    return (c >= 'A' && c <= 'X') || (c >= 'p' && c <= 'y');
+    return c >= 'A' && c < 'A' + StateLetters;
+}
+
+bool IsStatePrefix(char c) noexcept
+{
+    return c >= 'p' && c <= 'y';
+}
+
+std::string StateTag(int state)
+{
+    std::string tag;
+    if (state > StateLetters) {
+        tag += static_cast<char>('p' + (state - 1) / StateLetters - 1);
+    }
+    tag += static_cast<char>('A' + (state - 1) % StateLetters);
+    return tag;
 }
 
 // A line of RLE cells with no header before it: only run counts, 'b', '.',
-// 'o', '$' and '!', with at least one tag that no plaintext row holds (a
-// line of numbers alone is no pattern).
+// 'o', state letters, '$' and '!', with at least one tag that no plaintext
+// row holds (a line of numbers alone is no pattern).
 bool IsRleCellLine(std::string_view line) noexcept
 {
     bool rle = false;
     for (const char c : Trim(line)) {
         if (c == 'b' || c == 'o' || c == '$' || c == '!') {
             rle = true;
-        } else if (!IsDigit(c) && c != '.' && !IsBlank(c)) {
+        } else if (!IsDigit(c) && c != '.' && !IsBlank(c) && !IsStateLetter(c) && !IsStatePrefix(c)) {
             return false;
         }
     }
@@ -400,9 +421,26 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
         const Count run = counted ? count : 1;
         count = 0;
         counted = false;
+        int state = c == 'o' ? 1 : 0;
+        if (IsStateLetter(c)) {
+            state = c - 'A' + 1;
+        } else if (IsStatePrefix(c)) {
+            const char letter = at + 1 < cells.size() ? cells[at + 1] : '\0';
+            if (!IsStateLetter(letter)) {
+                return Damaged(error, Where("RLE", lineNumber) + ": " + CharacterName(c) +
+                                          " starts a state and needs a letter A to X after it");
+            }
+            ++at;
+            state = (c - 'p' + 1) * StateLetters + (letter - 'A' + 1);
+            if (state > HighestState) {
+                return Damaged(error, Where("RLE", lineNumber) + ": " + std::string{c, letter} + " is state " +
+                                          std::to_string(state) + ", above " + std::to_string(HighestState) +
+                                          ", the highest a pattern holds");
+            }
+        }
         if (c == 'b' || c == '.') {
             x = std::min(x + run, Saturated);
-        } else if (c == 'o') {
+        } else if (state > 0) {
             const Count end = std::min(x + run, Saturated);
             if (boxed && (y >= height || end > width)) {
                 return Damaged(error, Where("RLE", lineNumber) + ": live cells lie outside the " +
@@ -411,7 +449,7 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
             }
             // Past the board only the size is kept, for the message.
             for (Count i = x; i < std::min(end, Count{WorldSize}) && y < WorldSize; ++i) {
-                pattern.SetLive(static_cast<int>(i), static_cast<int>(y));
+                pattern.SetState(static_cast<int>(i), static_cast<int>(y), static_cast<std::uint8_t>(state));
             }
             right = std::max(right, end);
             bottom = std::max(bottom, y + 1);
@@ -419,13 +457,10 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
         } else if (c == '$') {
             y = std::min(y + run, Saturated);
             x = 0;
-        } else if (IsMultiStateLetter(c)) {
-            return Damaged(error, Where("RLE", lineNumber) + ": " + CharacterName(c) +
-                                      " is a state of a multi-state pattern; Tintwheel reads only two states (b "
-                                      "dead, o live)");
         } else {
             return Damaged(error, Where("RLE", lineNumber) + ": " + CharacterName(c) +
-                                      " cannot stand among the cells (b dead, o live, $ end of row, ! end)");
+                                      " cannot stand among the cells (b dead, o live, . and A to X for states, $ end "
+                                      "of row, ! end)");
         }
     }
     if (!boxed) {
@@ -435,7 +470,7 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
         Pattern fitted = Pattern::Dead(static_cast<int>(right), static_cast<int>(bottom));
         for (int j = 0; j < fitted.Height; ++j) {
             for (int i = 0; i < fitted.Width; ++i) {
-                fitted.SetLive(i, j, pattern.IsLive(i, j));
+                fitted.SetState(i, j, pattern.State(i, j));
             }
         }
         pattern = std::move(fitted);
@@ -615,6 +650,197 @@ PatternRead ReadLife(std::string_view text, bool version105, Pattern& result, st
     return PatternRead::Read;
 }
 
+// ---------------------------------------------------------------- MCell
+
+// MCell's prefixes for states above 24: a before A is 25, j before O 255.
+bool IsMCellPrefix(char c) noexcept
+{
+    return c >= 'a' && c <= 'j';
+}
+
+// The games whose rules a pattern of this program can name: Life's and
+// Generations' rules are written as Golly writes them.
+bool IsGame(std::string_view game, std::string_view name) noexcept
+{
+    return game.size() == name.size() && StartsWithNoCase(game, name);
+}
+
+PatternRead ReadMCell(std::string_view text, Pattern& result, std::string& error)
+{
+    // As for Life 1.06: cells within WorldSize - 1 of the first occupied
+    // one go into a window around it while the box is measured.
+    constexpr Count Reach = WorldSize - 1;
+    constexpr int Side = 2 * Reach + 1;
+    Pattern window = Pattern::Dead(Side, Side);
+    bool any = false;
+    Count firstX = 0, firstY = 0, left = 0, top = 0, right = 0, bottom = 0;
+    const auto put = [&](Count x, Count y, int state) {
+        if (!any) {
+            firstX = left = right = x;
+            firstY = top = bottom = y;
+            any = true;
+        }
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        const Count i = x - firstX + Reach, j = y - firstY + Reach;
+        if (i >= 0 && i < Side && j >= 0 && j < Side) {
+            window.SetState(static_cast<int>(i), static_cast<int>(j), static_cast<std::uint8_t>(state));
+        }
+    };
+
+    LineReader lines(text);
+    std::string_view line;
+    lines.NextNonBlank(line); // the "#MCell" line
+    std::string game, rule, name;
+    Count gameLine = 0, boardWidth = 0, boardHeight = 0;
+    bool board = false, wrapped = false, cells = false;
+    Count x = 0, y = 0;
+    while (lines.Next(line)) {
+        const std::string_view trimmed = Trim(line);
+        if (trimmed.empty()) {
+            continue;
+        }
+        const std::string where = Where("MCell", lines.Number());
+        if (trimmed.front() != '#') {
+            return Damaged(error, where + ": expected a line starting with '#' (\"#L\" for cells)");
+        }
+        const std::string_view key = trimmed.substr(0, std::min(trimmed.find(' '), trimmed.find('\t')));
+        const std::string_view value = Trim(trimmed.substr(key.size()));
+        if (key == "#GAME" && gameLine == 0) {
+            game = value;
+            gameLine = lines.Number();
+        } else if ((key == "#RULE" || key == "#GOLLY") && rule.empty()) {
+            // Golly's rule is the line's first word.
+            const std::string_view word = value.substr(0, std::min(value.find(' '), value.find('\t')));
+            if (word.empty()) {
+                return Damaged(error, where + ": " + std::string(key) + " names no rule");
+            }
+            if (!TakeRule(word, rule)) {
+                return Damaged(error, LongRuleError(where));
+            }
+        } else if (key == "#BOARD") {
+            std::string_view size = value;
+            bool sized = ReadNumber(size, boardWidth) && !size.empty() && Lower(size.front()) == 'x';
+            if (sized) {
+                size.remove_prefix(1);
+                sized = ReadNumber(size, boardHeight) && Trim(size).empty();
+            }
+            if (!sized) {
+                return Damaged(error, where + ": \"#BOARD\" needs the board's size, as \"#BOARD 100x100\"");
+            }
+            board = true;
+        } else if (key == "#WRAP") {
+            if (value != "0" && value != "1") {
+                return Damaged(error, where + ": \"#WRAP\" is 0 or 1, not " + Quoted(value));
+            }
+            wrapped = value == "1";
+        } else if (key == "#D") {
+            if (name.empty()) {
+                name = value;
+            }
+        } else if (key == "#L") {
+            cells = true;
+            Count count = 0;
+            bool counted = false;
+            for (std::size_t at = 0; at < value.size(); ++at) {
+                const char c = value[at];
+                if (IsBlank(c)) {
+                    continue;
+                }
+                if (IsDigit(c)) {
+                    count = AddDigit(count, c);
+                    counted = true;
+                    continue;
+                }
+                if (counted && count == 0) {
+                    return Damaged(error, where + ": a run count of 0");
+                }
+                const Count run = counted ? count : 1;
+                count = 0;
+                counted = false;
+                if (c == '.') {
+                    x = std::min(x + run, Saturated);
+                    continue;
+                }
+                if (c == '$') {
+                    x = 0;
+                    y = std::min(y + run, Saturated);
+                    continue;
+                }
+                int state = 0;
+                if (IsMCellPrefix(c)) {
+                    const char letter = at + 1 < value.size() ? value[at + 1] : '\0';
+                    if (!IsStateLetter(letter)) {
+                        return Damaged(error, where + ": " + CharacterName(c) +
+                                                  " starts a state and needs a letter A to X after it");
+                    }
+                    ++at;
+                    state = (c - 'a' + 1) * StateLetters + (letter - 'A' + 1);
+                    if (state > HighestState) {
+                        return Damaged(error, where + ": " + std::string{c, letter} + " is state " +
+                                                  std::to_string(state) + ", above " + std::to_string(HighestState) +
+                                                  ", the highest a pattern holds");
+                    }
+                } else if (IsStateLetter(c)) {
+                    state = c - 'A' + 1;
+                } else {
+                    return Damaged(error, where + ": " + CharacterName(c) +
+                                              " cannot stand among the cells (. dead, A to X and aA to jO states, $ "
+                                              "end of row)");
+                }
+                // Past the board only the box is kept, for the message.
+                const Count end = std::min(x + run, Saturated);
+                for (Count i = x; i < end && i - x < Side; ++i) {
+                    put(i, y, state);
+                }
+                put(end - 1, y, state);
+                x = end;
+            }
+            if (counted) {
+                return Damaged(error, where + ": a run count with no cell after it");
+            }
+        }
+        // #MCell, #SPEED, #CCOLORS, #PALETTE and the rest say how MCell
+        // shows the pattern.
+    }
+    if (!cells) {
+        return Damaged(error, "MCell: there are no \"#L\" lines, no cells");
+    }
+    if (IsGame(game, "Life") || game.empty()) {
+        if (rule.empty()) {
+            rule = "B3/S23";
+        }
+    } else if (IsGame(game, "Generations")) {
+        if (rule.empty()) {
+            return Damaged(error, Where("MCell", gameLine) + ": a Generations game needs its \"#RULE\"");
+        }
+    } else {
+        return Damaged(error, Where("MCell", gameLine) + ": the game " + Quoted(game) +
+                                  " is not one Tintwheel reads (Life and Generations are)");
+    }
+    // Golly runs the pattern on MCell's board: a torus where it wraps.
+    if (board && (boardWidth > 0 || boardHeight > 0)) {
+        rule += (wrapped ? ":T" : ":P") + std::to_string(boardWidth) + "," + std::to_string(boardHeight);
+    }
+    const Count width = any ? right - left + 1 : 0;
+    const Count height = any ? bottom - top + 1 : 0;
+    if (width > WorldSize || height > WorldSize) {
+        return TooLarge(error, width, height);
+    }
+    Pattern pattern = Pattern::Dead(static_cast<int>(width), static_cast<int>(height), std::move(name));
+    const int offsetX = static_cast<int>(left - firstX + Reach), offsetY = static_cast<int>(top - firstY + Reach);
+    for (int j = 0; j < pattern.Height; ++j) {
+        for (int i = 0; i < pattern.Width; ++i) {
+            pattern.SetState(i, j, window.State(offsetX + i, offsetY + j));
+        }
+    }
+    pattern.Rule = std::move(rule);
+    result = std::move(pattern);
+    return PatternRead::Read;
+}
+
 // ---------------------------------------------------------------- writing
 
 // The length of text's longest front that fits in limit bytes without
@@ -682,6 +908,8 @@ PatternRead ReadPattern(std::string_view text, Pattern& pattern, std::string& er
             reason = Where("Life", lines.Number()) + ": version " + Quoted(version) +
                      " is not one Tintwheel reads (1.05 or 1.06)";
         }
+    } else if (first.starts_with("#MCell")) {
+        read = ReadMCell(text, result, reason);
     } else if (first.front() == '#' || IsRleHeader(first)) {
         read = ReadRle(text, result, reason);
     } else if (first.front() == '!') {
@@ -692,7 +920,7 @@ PatternRead ReadPattern(std::string_view text, Pattern& pattern, std::string& er
         read = ReadPlaintext(text, result, reason);
     } else {
         reason = "Not a pattern Tintwheel reads: line " + std::to_string(lines.Number()) +
-                 " starts none of RLE, plaintext (.cells), Life 1.05 or Life 1.06";
+                 " starts none of RLE, plaintext (.cells), Life 1.05, Life 1.06 or MCell";
     }
     if (read != PatternRead::Read) {
         error = std::move(reason);
@@ -730,11 +958,19 @@ std::string WriteRle(const Pattern& pattern, const std::vector<std::string>& com
     out += "x = " + std::to_string(width) + ", y = " + std::to_string(height) + ", rule = " +
            (rule.empty() ? std::string("B3/S23") : rule) + "\n";
 
+    // Golly's letters where there are more states than two, b and o else.
+    const bool states = pattern.States() > 2;
+    const auto tagOf = [states](int state) {
+        return states ? (state == 0 ? std::string(".") : StateTag(state)) : std::string(state == 0 ? "b" : "o");
+    };
     std::string line;
-    const auto token = [&](int count, char tag) {
+    const auto token = [&](int count, std::string_view tag) {
         std::string item = count > 1 ? std::to_string(count) : std::string();
+        // Golly keeps room for a two-letter state after every count where
+        // there are more states than two; the same breaks keep its text.
+        const std::size_t room = item.size() + (states ? 2 : tag.size());
         item += tag;
-        if (!line.empty() && line.size() + item.size() > MaxRleLine) {
+        if (!line.empty() && line.size() + room > MaxRleLine) {
             out += line;
             out += '\n';
             line.clear();
@@ -744,7 +980,7 @@ std::string WriteRle(const Pattern& pattern, const std::vector<std::string>& com
     int lastRow = -1;
     for (int j = 0; j < height; ++j) {
         int end = width;
-        while (end > 0 && !pattern.IsLive(end - 1, j)) {
+        while (end > 0 && pattern.State(end - 1, j) == 0) {
             --end;
         }
         if (end == 0) {
@@ -752,20 +988,20 @@ std::string WriteRle(const Pattern& pattern, const std::vector<std::string>& com
         }
         const int rowEnds = lastRow < 0 ? j : j - lastRow;
         if (rowEnds > 0) {
-            token(rowEnds, '$');
+            token(rowEnds, "$");
         }
         for (int i = 0; i < end;) {
-            const bool live = pattern.IsLive(i, j);
+            const std::uint8_t state = pattern.State(i, j);
             int k = i;
-            while (k < end && pattern.IsLive(k, j) == live) {
+            while (k < end && pattern.State(k, j) == state) {
                 ++k;
             }
-            token(k - i, live ? 'o' : 'b');
+            token(k - i, tagOf(state));
             i = k;
         }
         lastRow = j;
     }
-    token(1, '!');
+    token(1, "!");
     out += line;
     out += '\n';
     return out;

@@ -5,9 +5,11 @@
 // from the text itself. It trusts nothing in it: every size and count is
 // checked against the board (WorldSize) before anything is allocated for it,
 // and counts saturate instead of overflowing, so any input ends at once in a
-// pattern or a one-line reason. Only two states are read: cells of more are
-// refused. The rule a file names is kept as text (Pattern::Rule), whatever
-// it is: what to make of it is for whoever runs the pattern. What each
+// pattern or a one-line reason. RLE may hold up to 256 states, as Golly
+// writes them ('.' or 'b' dead, 'o' or 'A' live, 'B' to 'X' states 2 to 24,
+// 'pA' to 'yO' states 25 to 255). The rule a file names is kept as text
+// (Pattern::Rule), whatever it is, and so are the states: what to make of
+// them is for whoever runs the pattern. What each
 // format's box is, and where the reader is lenient:
 //
 // - RLE: the header's x by y box. Live cells outside it are an error (never
@@ -68,7 +70,9 @@ inline bool ParsePattern(std::string_view text, Pattern& pattern, std::string& e
 // the header "x = W, y = H, rule = R" (R the pattern's Rule, or B3/S23 when
 // it has none), then the rows run-length encoded ("b" dead, "o" live, "$"
 // end of row with a count before it for several, no trailing dead cells in a
-// row, no trailing empty rows), ending in "!". Every line ends in "\n" and,
+// row, no trailing empty rows), ending in "!". A pattern of more than two
+// states is written with Golly's letters instead: "." dead, "A" live, "B" to
+// "X" and "pA" to "yO" the states above. Every line ends in "\n" and,
 // but for a header with a long rule, is at most 70 characters long: a longer
 // comment is wrapped onto further "#C" lines (at a space where it can be), a
 // longer name is cut short, and line breaks inside a name or comment start a

@@ -3,10 +3,28 @@
 #include "Creatures.h"
 #include "LifeRule.h"
 #include "PatternFile.h"
+#include "ShownText.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+
+namespace {
+
+// The board runs rules of two states: a pattern of more waits for a rule of
+// as many. False, with the reason, for such a pattern.
+bool TwoStates(const Pattern& pattern, std::string& error)
+{
+    if (pattern.States() <= 2) {
+        return true;
+    }
+    error = "The pattern has " + std::to_string(pattern.States()) + " states; its rule ";
+    error += pattern.Rule.empty() ? std::string("is not named") : QuotedText(pattern.Rule, 40);
+    error += " would need as many, and the board runs rules of two states (dead and live).";
+    return false;
+}
+
+} // namespace
 
 BoardSession::BoardSession(Board on, std::mt19937_64& generator) : board(on), random(generator)
 {
@@ -110,6 +128,9 @@ FileKind BoardSession::ReadInto(const Reader& reader, World& world, LifeRule& ru
     FileKind kind = reader(read, pattern, error);
     if (kind == FileKind::PatternText) {
         LifeRule named;
+        if (!TwoStates(pattern, error)) {
+            return FileKind::Damaged;
+        }
         if (instead != nullptr) {
             named = *instead;
         } else if (!pattern.Rule.empty() && !ParseRule(pattern.Rule, named, error)) {
@@ -349,7 +370,7 @@ PasteResult BoardSession::Paste(std::string_view text)
     PasteResult result;
     Pattern pattern;
     LifeRule rule = board.Rule;
-    if (!ParsePattern(text, pattern, result.Error) ||
+    if (!ParsePattern(text, pattern, result.Error) || !TwoStates(pattern, result.Error) ||
         (!pattern.Rule.empty() && !ParseRule(pattern.Rule, rule, result.Error))) {
         return result;
     }

@@ -438,6 +438,7 @@ TEST_F(BoardSessionTest, TextOpensAsTheSameFileWould)
         {"a world file", "  0 51 9 -3 \r\n51 51 x"},
         {"damaged", "x = 3, y = 3\nbo$2bo$3q!\n"},
         {"too large", "x = 101, y = 1\n101o!\n"},
+        {"four states", "x = 3, y = 1, rule = 345/2/4\nABC!\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,6 +472,13 @@ TEST_F(BoardSessionTest, PastedPatternsStampAndCopiesReadBack)
     EXPECT_EQ(session.PastedPattern()->Name, "Glider");
     // A failed paste keeps the one before.
     EXPECT_FALSE(session.Paste("x = 2, y = 2\n2q!").Pasted);
+    const PasteResult states = session.Paste("x = 3, y = 1, rule = 345/2/4\nABC!");
+    EXPECT_FALSE(states.Pasted);
+    EXPECT_NE(states.Error.find("The pattern has 4 states; its rule \"345/2/4\""), std::string::npos) << states.Error;
+    const OpenResult opened = session.OpenText("x = 2, y = 1\n.B!", OpenTarget::Current);
+    EXPECT_EQ(opened.Kind, FileKind::Damaged);
+    EXPECT_FALSE(opened.Change.Any());
+    EXPECT_NE(opened.Error.find("The pattern has 3 states; its rule is not named"), std::string::npos) << opened.Error;
     ASSERT_TRUE(session.PastedPattern().has_value());
     EXPECT_EQ(session.PastedPattern()->Name, "Glider");
 

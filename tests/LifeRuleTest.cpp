@@ -209,8 +209,17 @@ TEST(LifeRuleTest, RefusalsNameTheTextAndTheReason)
         {"Wireworld", "\"Wireworld\"", "Wireworld"},
         {"R1,C0,M0,S2..3,B3..3,NM", "\"R1,C0,M0,S2..3,B3..3,NM\"", "Larger than Life"},
         {"W110", "\"W110\"", "Wolfram"},
-        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAAA",
-         "\"MAPARYX", "MAP"},
+        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAA",
+         "\"MAPARYX", "86 base64 characters (88 with \"==\"), not 85"},
+        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAAAA",
+         "\"MAPARYX", "not 87"},
+        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAA!A",
+         "\"MAPARYX", "'!' is not a base64 character"},
+        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAAA=",
+         "\"MAPARYX", "'=' is not a base64 character"},
+        {"MAP", "\"MAP\"", "not 0"},
+        {"MAPAAAAAAAAAAAAAAAAAAAAAA", "\"MAPAAAA", "hexagonal"},
+        {"MAPAAAAAA==", "\"MAPAAAAAA==\"", "von Neumann"},
         {"B3/S23:Q7", "\"B3/S23:Q7\"", "grid"},
         {"B3/S23:", "\"B3/S23:\"", "grid"},
         {":T100,100", "\":T100,100\"", "no rule"},
@@ -230,6 +239,47 @@ TEST(LifeRuleTest, RefusalsNameTheTextAndTheReason)
         EXPECT_NE(error.find(c.words), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
     }
+}
+
+// Golly's MAP rules: Life as Golly's help spells it, and tables no counts or
+// letters spell (computed outside this program), whose spelling is the text
+// bgolly writes back.
+TEST(LifeRuleTest, MapRulesReadAsGollyWritesThem)
+{
+    const std::string life =
+        "MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAAA";
+    for (const std::string& text : {life, life + "==", "map" + life.substr(3), life + ":T100,100", " " + life + " "}) {
+        SCOPED_TRACE(text);
+        const LifeRule rule = Parsed(text);
+        EXPECT_TRUE(rule.IsConway());
+        EXPECT_EQ(RuleSpelling(rule), "B3/S23") << "an isotropic table is spelled with counts and letters";
+        EXPECT_EQ(RuleName(rule), "Life");
+    }
+    EXPECT_EQ(Parsed("MAPARYXfhZofugWaH7oaIHogBZofuhogeiAaIHogIEWgAAWaH7oaIHogGiB6ICBFoAAaIHogIEWgACBFoAAFmgAAA"),
+              Parsed("HighLife"));
+
+    // Every cell takes the state of its northern neighbour: the board moves
+    // one row south each generation.
+    const std::string north = "MAPAAAAAAAAAAAAAAAAAAAAAP////////////////////8AAAAAAAAAAAAAAAAAAAAA/////////////////////w";
+    const LifeRule copy = Parsed(north);
+    for (unsigned index = 0; index < 512; ++index) {
+        ASSERT_EQ(copy.LiveNext(index), ((index >> 1) & 1U) != 0) << index;
+    }
+    EXPECT_FALSE(copy.IsTotalistic());
+    EXPECT_EQ(RuleSpelling(copy), north);
+    // The last character carries two bits; Golly reads its other four as nothing.
+    EXPECT_EQ(Parsed(north.substr(0, north.size() - 1) + "/"), copy);
+
+    // Life with one more birth, on a north and a north-east neighbour only.
+    const std::string leaning =
+        "MAPARYXfhZofugWaH7oaIDogBZofuhogOiA6IDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAAA";
+    const LifeRule lean = Parsed(leaning);
+    EXPECT_EQ(RuleSpelling(lean), leaning);
+    EXPECT_EQ(RuleName(lean), "");
+    const unsigned northAndNorthEast = (1U << 1) | (1U << 2);
+    EXPECT_TRUE(lean.LiveNext(northAndNorthEast));
+    EXPECT_FALSE(lean.LiveNext((1U << 1) | (1U << 0))) << "its mirror image is no birth";
+    EXPECT_EQ(Parsed(RuleSpelling(lean)), lean);
 }
 
 // Careless and hostile texts: refused, and named in a message that stays one

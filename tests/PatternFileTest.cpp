@@ -119,6 +119,92 @@ TEST(PatternFileTest, ReadsRle)
     });
 }
 
+// Golly's letters for states: A to X are 1 to 24, each prefix p, q ... y
+// before them adds a further 24.
+TEST(PatternFileTest, ReadsRleOfManyStates)
+{
+    struct Case {
+        const char* label;
+        const char* text;
+        std::vector<std::vector<int>> rows;
+        int states;
+    };
+    const Case cases[] = {
+        {"Golly's letters", "x = 4, y = 2, rule = 345/2/4\n.AB$2.C!", {{0, 1, 2, 0}, {0, 0, 3, 0}}, 4},
+        {"runs of a state, and b and o beside letters", "x = 5, y = 2, rule = /2/3\n2Bo$b3A!",
+         {{2, 2, 1, 0, 0}, {0, 1, 1, 1, 0}}, 3},
+        {"prefixed states", "x = 4, y = 1\npAXqAyO!", {{25, 24, 49, 255}}, 256},
+        {"a prefixed run, and a line break", "x = 3, y = 2\n.2pB$\n3xX!", {{0, 26, 26}, {240, 240, 240}}, 241},
+        {"no header", "A.B$.C!", {{1, 0, 2}, {0, 3, 0}}, 4},
+        {"only live cells in letters", "x = 2, y = 1\n.A!", {{0, 1}}, 2},
+    };
+    for (const Case& c : cases) {
+        Pattern pattern = Sentinel();
+        std::string error;
+        ASSERT_TRUE(ParsePattern(c.text, pattern, error)) << c.label << ": " << error;
+        ASSERT_EQ(pattern.Height, static_cast<int>(c.rows.size())) << c.label;
+        ASSERT_EQ(pattern.Width, static_cast<int>(c.rows[0].size())) << c.label;
+        for (int j = 0; j < pattern.Height; ++j) {
+            for (int i = 0; i < pattern.Width; ++i) {
+                EXPECT_EQ(pattern.State(i, j), c.rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)])
+                    << c.label << " at " << i << "," << j;
+            }
+        }
+        EXPECT_EQ(pattern.States(), c.states) << c.label;
+        // Written and read again, the same cells; a pattern of two states in
+        // b and o.
+        const std::string written = WriteRle(pattern, {});
+        Pattern again;
+        ASSERT_TRUE(ParsePattern(written, again, error)) << c.label << ": " << written;
+        EXPECT_EQ(again.Cells, pattern.Cells) << c.label;
+        EXPECT_EQ(written.find_first_of("bo", written.find('\n') + 1) != std::string::npos, c.states == 2)
+            << c.label << ": " << written;
+    }
+}
+
+// MCell's files: the box is the occupied cells'; the rule is the one Golly
+// runs (its board's size as the grid, a torus where MCell wraps it).
+TEST(PatternFileTest, ReadsMCell)
+{
+    struct Case {
+        const char* label;
+        std::string text;
+        std::vector<std::vector<int>> rows;
+        std::string rule;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"Life on a torus, with its rule",
+         "#MCell 4.20\n#GAME Life\n#RULE 23/3\n#BOARD 100x100\n#SPEED 0\n#WRAP 1\n#D Glider\n#D by hand\n#L .A$..A$3A\n",
+         {{0, 1, 0}, {0, 0, 1}, {1, 1, 1}}, "23/3:T100,100", "Glider"},
+        {"Life with no rule, no board", "#MCell 4.20\n#GAME Life\n#L 2A\n", {{1, 1}}, "B3/S23", ""},
+        {"no game", "#MCell 2.0\n#RULE 36/23\n#L A\n", {{1}}, "36/23", ""},
+        {"Generations on a plane, cells over several lines, CR LF",
+         "#MCell 4.00\r\n#GAME Generations\r\n#RULE 345/2/4\r\n#BOARD 800x300\r\n#WRAP 0\r\n#CCOLORS 4\r\n#D\r\n#D "
+         " Star wars \r\n#L 3.AB$3.\r\n#L C.2A\r\n",
+         {{1, 2, 0, 0}, {3, 0, 1, 1}}, "345/2/4:P800,300", "Star wars"},
+        {"leading dead rows and columns, and blanks", "#MCell 4.00\n#GAME Generations\n#RULE /2/3\n#L 2$ 5.A $ 6.B\n",
+         {{1, 0}, {0, 2}}, "/2/3", ""},
+        {"states past X", "#MCell 4.00\n#GAME Generations\n#RULE 2/13/256\n#L aAX2jO$bB\n", {{25, 24, 255, 255}, {50, 0, 0, 0}},
+         "2/13/256", ""},
+    };
+    for (const Case& c : cases) {
+        Pattern pattern = Sentinel();
+        std::string error;
+        ASSERT_TRUE(ParsePattern(c.text, pattern, error)) << c.label << ": " << error;
+        ASSERT_EQ(pattern.Height, static_cast<int>(c.rows.size())) << c.label;
+        ASSERT_EQ(pattern.Width, static_cast<int>(c.rows[0].size())) << c.label;
+        for (int j = 0; j < pattern.Height; ++j) {
+            for (int i = 0; i < pattern.Width; ++i) {
+                EXPECT_EQ(pattern.State(i, j), c.rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)])
+                    << c.label << " at " << i << "," << j;
+            }
+        }
+        EXPECT_EQ(pattern.Rule, c.rule) << c.label;
+        EXPECT_EQ(pattern.Name, c.name) << c.label;
+    }
+}
+
 TEST(PatternFileTest, ReadsPlaintext)
 {
     ExpectReads({
@@ -222,23 +308,23 @@ TEST(PatternFileTest, RefusesDamagedTextWithAReasonAndLeavesThePatternAlone)
          "RLE, line 1: the rule is longer than 1000 characters"},
         {"RLE #r longer than any rule", "#r " + std::string(MaxRuleLength + 1, '3') + "\no!",
          "RLE, line 1: the rule is longer than 1000 characters"},
-        {"RLE multi-state cells under a multi-state rule", "x = 2, y = 1, rule = LifeHistory\nAo!",
-         "RLE, line 2: 'A' is a state of a multi-state pattern"},
-        {"RLE multi-state letter", "x = 2, y = 1\nAB!", "RLE, line 2: 'A' is a state of a multi-state pattern"},
         {"RLE second header line", "x = 3, y = 3\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!",
          "RLE, line 2: a second header line"},
         {"RLE second header line after cells", "x = 3, y = 3\nbo$\n  X = 1, y = 1\n2bo$3o!",
          "RLE, line 3: a second header line"},
         {"RLE header line after headerless cells", "bo$2bo$\nx = 3, y = 3\n3o!", "RLE, line 2: a header line after the cells"},
-        {"RLE multi-state prefix", "x = 2, y = 1\n\npA!", "RLE, line 3: 'p' is a state of a multi-state pattern"},
         {"RLE live cells past the right edge", "x = 3, y = 1\n4o!", "RLE, line 2: live cells lie outside the 3 × 1 box"},
         {"RLE live cells past the last row", "x = 3, y = 1\nbo$o!", "live cells lie outside the 3 × 1 box"},
         {"RLE stray letter", "x = 3, y = 1\n2z!", "RLE, line 2: 'z' cannot stand among the cells"},
         {"RLE stray letter with no header", "#C\n2o$\nbz!", "RLE, line 3: 'z' cannot stand among the cells"},
-        {"RLE multi-state letter with no header", "#C\nbB!", "RLE, line 2: 'B' is a state of a multi-state pattern"},
         {"RLE stray byte", "x = 3, y = 1\no\x07!", "RLE, line 2: the byte 0x07 cannot stand among the cells"},
         {"RLE # inside a line", "x = 3, y = 1\no#C!", "RLE, line 2: '#' cannot stand"},
         {"RLE run count of 0", "x = 1, y = 1\n0o!", "RLE, line 2: a run count of 0"},
+        {"RLE state prefix with no letter", "x = 2, y = 1\n\n2p!", "RLE, line 3: 'p' starts a state and needs a letter"},
+        {"RLE state prefix before a lower-case letter", "x = 2, y = 1\npa!", "'p' starts a state"},
+        {"RLE state past the highest", "x = 2, y = 1\n.yP!", "RLE, line 2: yP is state 256, above 255"},
+        {"RLE state letter past X", "x = 2, y = 1\nY!", "RLE, line 2: 'Y' cannot stand among the cells"},
+        {"RLE state prefix past y", "x = 2, y = 1\nzA!", "RLE, line 2: 'z' cannot stand among the cells"},
         {"plaintext stray letter", "!Name: x\n.O\n.X\n", "Plaintext, line 3: 'X' is not a cell"},
         {"plaintext inner space", ".O .O\n", "Plaintext, line 1: a space is not a cell"},
         {"Life 1.06 three numbers", "#Life 1.06\n1 2 3\n", "Life 1.06, line 2: expected a live cell's \"x y\", found \"1 2 3\""},
@@ -251,6 +337,22 @@ TEST(PatternFileTest, RefusesDamagedTextWithAReasonAndLeavesThePatternAlone)
         {"Life 1.05 #R longer than any rule", "#Life 1.05\n#R " + std::string(MaxRuleLength + 1, '3') + "\n*\n",
          "Life 1.05, line 2: the rule is longer than 1000 characters"},
         {"unknown Life version", "#Life 2.0\n0 0\n", "Life, line 1: version \"2.0\" is not one Tintwheel reads"},
+        {"MCell stray letter", "#MCell 4.20\n#GAME Life\n#L 2A$.z\n", "MCell, line 3: 'z' cannot stand among the cells"},
+        {"MCell prefix with no letter", "#MCell 4.20\n#L .a.A\n", "MCell, line 2: 'a' starts a state and needs a letter"},
+        {"MCell state past the highest", "#MCell 4.20\n#L jPA\n", "MCell, line 2: jP is state 256, above 255"},
+        {"MCell run count of 0", "#MCell 4.20\n#L 0A\n", "MCell, line 2: a run count of 0"},
+        {"MCell run count at a line's end", "#MCell 4.20\n#L A$3\n#L A\n", "MCell, line 2: a run count with no cell"},
+        {"MCell game of another family", "#MCell 4.00\n#GAME Rules table\n#RULE 1,0,0\n#L A\n",
+         "MCell, line 2: the game \"Rules table\" is not one Tintwheel reads (Life and Generations are)"},
+        {"MCell Larger than Life", "#MCell 2.20\n\n#GAME Larger than Life\n#RULE R5,C0,M1,S34..58,B34..45,NM\n#L A\n",
+         "MCell, line 3: the game \"Larger than Life\""},
+        {"MCell Generations with no rule", "#MCell 4.00\n#GAME Generations\n#L A\n",
+         "MCell, line 2: a Generations game needs its \"#RULE\""},
+        {"MCell empty #RULE", "#MCell 4.00\n#RULE \n#L A\n", "MCell, line 2: #RULE names no rule"},
+        {"MCell no cells", "#MCell 4.00\n#GAME Life\n#D nothing\n", "MCell: there are no \"#L\" lines"},
+        {"MCell damaged board", "#MCell 4.00\n#BOARD 80 by 80\n#L A\n", "MCell, line 2: \"#BOARD\" needs the board's size"},
+        {"MCell damaged wrap", "#MCell 4.00\n#WRAP yes\n#L A\n", "MCell, line 2: \"#WRAP\" is 0 or 1, not \"yes\""},
+        {"MCell line without #", "#MCell 4.00\n#L A\nA$A\n", "MCell, line 3: expected a line starting with '#'"},
     };
     for (const ErrorCase& c : cases) {
         Pattern pattern = Sentinel();
@@ -286,6 +388,8 @@ TEST(PatternFileTest, TellsAPatternTooLargeForTheBoardFromADamagedOne)
         {"Life 1.05", "#Life 1.05\n#P -63 -48\n" + std::string(126, '*') + "\n" + rows(96, "*"), "126 × 97"},
         {"Life 1.05 blocks too far apart", "#Life 1.05\n#P 0 0\n*\n#P 0 100\n*\n", "1 × 101"},
         {"Life 1.06", "#Life 1.06\n0 0\n125 96\n", "126 × 97"},
+        {"MCell", "#MCell 4.00\n#GAME Generations\n#RULE 345/2/4\n#L 5.A$B124.C$$D\n", "126 × 4"},
+        {"MCell, a run past any number", "#MCell 4.00\n#L 99999999999999999999999A\n", "over 1000000000000000 × 1"},
         {"Life 1.06 coordinate past any number", "#Life 1.06\n-99999999999999999999 0\n0 0\n",
          "over 1000000000000000 × 1"},
     };

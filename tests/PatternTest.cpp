@@ -47,6 +47,26 @@ TEST(PatternTest, CellsOutsideThePatternAreDeadAndCannotBeSet)
     EXPECT_TRUE(Pattern::Dead(-4, 5).Cells.empty());
 }
 
+TEST(PatternTest, StatesBeyondLiveAreKeptAndCounted)
+{
+    Pattern pattern = Pattern::Dead(3, 1);
+    EXPECT_EQ(pattern.States(), 2) << "an all-dead pattern is a two-state one";
+    pattern.SetLive(0, 0);
+    EXPECT_EQ(pattern.States(), 2);
+    pattern.SetState(1, 0, 3);
+    pattern.SetState(2, 0, 255);
+    pattern.SetState(3, 0, 7); // outside: ignored
+    EXPECT_EQ(pattern.State(1, 0), 3);
+    EXPECT_EQ(pattern.State(2, 0), 255);
+    EXPECT_EQ(pattern.State(3, 0), 0);
+    EXPECT_EQ(pattern.States(), 256);
+    EXPECT_EQ(pattern.LiveCells(), 1) << "only state 1 is live";
+    EXPECT_TRUE(pattern.IsLive(0, 0));
+    EXPECT_FALSE(pattern.IsLive(1, 0));
+    pattern.SetState(2, 0, 0);
+    EXPECT_EQ(pattern.States(), 4);
+}
+
 TEST(PatternTest, ARuntimePatternStampsExactlyAsTheCreatureItCopies)
 {
     // Live, fading, negative and above-live cells under every stamp.

@@ -232,7 +232,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         {QStringLiteral("generation"), QStringLiteral("PNG, RLE: generations to run before the board is taken (0)."), QStringLiteral("N")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the random board when there is no FILE."), QStringLiteral("N")},
     });
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A Tintwheel world file or a pattern (RLE, .cells, Life 1.05/1.06)."),
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A Tintwheel world file or a pattern (RLE, .cells, Life 1.05/1.06, MCell)."),
                                  QStringLiteral("[FILE]"));
 
     if (!parser.parse(WithoutWindowSystemOptions(arguments))) {

@@ -200,6 +200,9 @@ void TForm1::HelpKeys()
     auto* text = new QLabel(&dialog);
     text->setTextFormat(Qt::RichText);
     text->setText(tr("<table cellspacing=4>%1</table>"
+                     "<p>Open reads worlds and patterns: RLE, .cells, Life 1.05 and 1.06, MCell (.mcl), gzipped or "
+                     "not; RLE of more than two states and MCell's Generations games are read, for Generations "
+                     "rules.</p>"
                      "<p><b>Tintwheel %2</b>: Conway's Game of Life, and every two-state rule, with rainbow tails.<br>"
                      "MIT licence. Built with Qt %3, running on Qt %4.</p>")
                       .arg(rows, QStringLiteral(TINTWHEEL_VERSION), QStringLiteral(QT_VERSION_STR),

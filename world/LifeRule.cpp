@@ -163,6 +163,96 @@ std::string NameKey(std::string_view text)
     return key;
 }
 
+// ---------------------------------------------------------------- MAP rules
+
+// Golly's MAP rules: the 512 outcomes as bits in base64, six to a character,
+// the first bit the block with no live cell. Golly numbers a block with its
+// top left cell as the highest of nine bits, the reverse of our order.
+constexpr std::string_view Base64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::size_t MapDigits = 86; // 512 bits, the last character holding two
+
+constexpr unsigned GollyIndex(unsigned index) noexcept
+{
+    unsigned reversed = 0;
+    for (unsigned bit = 0; bit < 9; ++bit) {
+        reversed |= ((index >> bit) & 1U) << (8 - bit);
+    }
+    return reversed;
+}
+
+bool IsMapText(std::string_view body) noexcept
+{
+    return body.size() >= 3 && Lower(body[0]) == 'm' && Lower(body[1]) == 'a' && Lower(body[2]) == 'p';
+}
+
+// The table of a MAP rule's base64 digits (what follows "MAP"), with or
+// without Golly's "==" padding. Returns the reason on failure.
+std::optional<std::string> ReadMap(std::string_view digits, LifeRule::Table& table)
+{
+    if (digits.size() >= 2 && digits.substr(digits.size() - 2) == "==") {
+        digits.remove_suffix(2);
+    }
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (Base64Digits.find(digits[i]) == std::string_view::npos) {
+            const std::string_view rest = digits.substr(i);
+            std::string reason(1, '\'');
+            reason.append(ShownText(rest.substr(0, CharacterLength(rest)), 1)).append("' is not a base64 character");
+            return reason;
+        }
+    }
+    // Golly's lengths for the hexagonal and von Neumann neighbourhoods.
+    if (digits.size() == 22) {
+        return std::string("hexagonal MAP rules are not supported (only the eight neighbours of the square grid)");
+    }
+    if (digits.size() == 6) {
+        return std::string("von Neumann MAP rules are not supported (only the eight neighbours of the square grid)");
+    }
+    if (digits.size() != MapDigits) {
+        return "a MAP rule has " + std::to_string(MapDigits) + " base64 characters (" +
+               std::to_string(MapDigits + 2) + " with \"==\"), not " + std::to_string(digits.size());
+    }
+    for (unsigned index = 0; index < 512; ++index) {
+        const unsigned bit = GollyIndex(index);
+        const auto value = static_cast<unsigned>(Base64Digits.find(digits[bit / 6]));
+        if ((value >> (5 - bit % 6)) & 1U) {
+            table[index >> 5] |= 1U << (index & 31);
+        }
+    }
+    return std::nullopt;
+}
+
+// The rule as Golly writes a MAP rule: no padding, the unused bits of the
+// last character clear.
+std::string MapSpelling(const LifeRule& rule)
+{
+    std::string out = "MAP";
+    for (unsigned first = 0; first < 512; first += 6) {
+        unsigned value = 0;
+        for (unsigned bit = first; bit < first + 6; ++bit) {
+            value <<= 1;
+            if (bit < 512 && rule.LiveNext(GollyIndex(bit))) {
+                value |= 1U;
+            }
+        }
+        out += Base64Digits[value];
+    }
+    return out;
+}
+
+// Whether every turn and reflection of a block has the block's outcome: the
+// rules Hensel's letters can spell. A quarter turn and a mirror make all the
+// others.
+bool IsIsotropic(const LifeRule& rule) noexcept
+{
+    for (unsigned index = 0; index < 512; ++index) {
+        const bool outcome = rule.LiveNext(index);
+        if (rule.LiveNext(Image(index, 1, false)) != outcome || rule.LiveNext(Image(index, 0, true)) != outcome) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- reading
 
 std::string_view Trim(std::string_view text) noexcept
@@ -256,9 +346,6 @@ std::optional<std::string> OtherFamily(std::string_view body, std::string_view k
 {
     if (key == "wireworld") {
         return "Wireworld is not a two-state Life-like rule and is not supported";
-    }
-    if (body.size() >= 3 && Lower(body[0]) == 'm' && Lower(body[1]) == 'a' && Lower(body[2]) == 'p') {
-        return "MAP rules are not supported";
     }
     if (body.size() >= 2 && Lower(body[0]) == 'r' && IsDigit(body[1])) {
         return "Larger than Life rules are not supported";
@@ -497,6 +584,14 @@ bool ParseRule(std::string_view text, LifeRule& rule, std::string& error)
             return ParseRule(named.spelling, rule, error);
         }
     }
+    if (IsMapText(body)) {
+        LifeRule::Table table{};
+        if (auto reason = ReadMap(body.substr(3), table)) {
+            return fail(*reason);
+        }
+        rule = LifeRule(table);
+        return true;
+    }
     if (auto family = OtherFamily(body, key)) {
         return fail(*family);
     }
@@ -514,6 +609,9 @@ bool ParseRule(std::string_view text, LifeRule& rule, std::string& error)
 
 std::string RuleSpelling(const LifeRule& rule)
 {
+    if (!IsIsotropic(rule)) {
+        return MapSpelling(rule);
+    }
     std::string out = "B";
     WritePart(rule, 0, out);
     out += "/S";

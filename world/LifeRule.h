@@ -5,11 +5,13 @@
 // Every outer-totalistic rule B{0..8}/S{0..8} is one, B0 included (a dead cell
 // with no live neighbour is born, computed as it stands on the torus), and so
 // is every isotropic non-totalistic rule written in Hensel's letters as Golly
-// and LifeWiki define them. ParseRule reads the spellings Life programs write
-// (B3/S23, 23/3, B3_S23, b3/s23, S23/B3, B2n3/S23-q, an ignored grid suffix such
-// as :T100,100) and the names of well-known rules; RuleSpelling writes the one
-// spelling Golly writes for the same rule. Generations, hexagonal, von Neumann,
-// Larger than Life and other families are refused with a reason.
+// and LifeWiki define them, and every other table, written as Golly's MAP
+// rules. ParseRule reads the spellings Life programs write (B3/S23, 23/3,
+// B3_S23, b3/s23, S23/B3, B2n3/S23-q, MAP followed by 86 base64 characters, an
+// ignored grid suffix such as :T100,100) and the names of well-known rules;
+// RuleSpelling writes the one spelling Golly writes for the same rule.
+// Generations, hexagonal, von Neumann, Larger than Life and other families are
+// refused with a reason.
 //
 // The 512 outcomes are indexed by the 3 x 3 block read row by row from the top
 // left: bit (dy + 1) * 3 + (dx + 1) is the cell at (x + dx, y + dy), so bit 4
@@ -77,7 +79,11 @@ bool ParseRule(std::string_view text, LifeRule& rule, std::string& error);
 // and ignored as the board is always the 100 x 100 torus; "" when there is none.
 [[nodiscard]] std::string_view IgnoredGridSuffix(std::string_view text) noexcept;
 
-// B36/S23; letters for non-totalistic rules in Golly's canonical form.
+// B36/S23; letters for non-totalistic rules in Golly's canonical form; MAP
+// and 86 base64 characters, as Golly writes it, for a rule no letters spell
+// (one that tells a block from its turns or reflections). A MAP text whose
+// table is isotropic is spelled with counts and letters, the same rule to
+// Golly and read by programs that know no MAP rules.
 [[nodiscard]] std::string RuleSpelling(const LifeRule& rule);
 
 // The well-known name of the rule ("Life" for Conway's), "" when it has none.
