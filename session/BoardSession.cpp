@@ -3,8 +3,10 @@
 #include "Creatures.h"
 #include "LifeRule.h"
 #include "PatternFile.h"
+#include "ShownText.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -360,6 +362,20 @@ PasteResult BoardSession::Paste(std::string_view text)
         pastedRule = rule;
     }
     return result;
+}
+
+std::string BoardSession::PastedName() const
+{
+    if (!pasted) {
+        return {};
+    }
+    // Long enough for any name people give a pattern; a chooser shows its start.
+    constexpr std::size_t Longest = 200;
+    std::string name = pasted->Name.empty() ? std::string("Pasted pattern") : ShownText(pasted->Name, Longest);
+    if (CreatureIndexForText(name) >= 0) {
+        name += " (pasted)";
+    }
+    return name;
 }
 
 std::string BoardSession::CopyRle() const

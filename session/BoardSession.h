@@ -107,6 +107,11 @@ public:
     [[nodiscard]] const PopulationRecord& Populations() const noexcept { return *record; }
     [[nodiscard]] const History& UndoHistory() const noexcept { return history; }
     [[nodiscard]] const std::optional<Pattern>& PastedPattern() const noexcept { return pasted; }
+    // The pasted pattern's item in a creature chooser: its own name made fit
+    // for one line, "Pasted pattern" when it has none, and never a
+    // creature's name, as a chooser finds creatures by their text. "" before
+    // any paste.
+    [[nodiscard]] std::string PastedName() const;
     // Whether the live cells have come back since the last edit, open,
     // reset, rule change or undo (CycleWatch), and how.
     [[nodiscard]] const std::optional<Cycle>& Settled() const noexcept { return watch.Settled(); }

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -488,6 +490,28 @@ TEST_F(BoardSessionTest, PastedPatternsStampAndCopiesReadBack)
     EXPECT_EQ(copied.Height, 3);
     EXPECT_TRUE(copied.IsLive(1, 0) && copied.IsLive(2, 1) && copied.IsLive(0, 2));
     EXPECT_EQ(copied.Rule, "B3/S23");
+}
+
+TEST_F(BoardSessionTest, PastedPatternsAreNamedForTheChooser)
+{
+    EXPECT_EQ(session.PastedName(), "");
+    // what is pasted, the chooser's item for it
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {GliderRle, "Glider"},
+        {"OO\nOO\n", "Pasted pattern"},
+        // A creature's name would stamp the creature, not the paste.
+        {"#N Rabbits\nx = 2, y = 2\n2o$2o!\n", "Rabbits (pasted)"},
+        {"#N R-Pentomino\nx = 2, y = 2\n2o$2o!\n", "R-Pentomino (pasted)"},
+        // One line, whatever the name holds.
+        {"!Name: Two\tparts\x1B[2J\nOO\n", "Two\\tparts\\x1B[2J"},
+    };
+    for (const auto& [text, name] : cases) {
+        ASSERT_TRUE(session.Paste(text).Pasted) << text;
+        EXPECT_EQ(session.PastedName(), name) << text;
+    }
+    const std::string longName = "#N " + std::string(500, 'g') + "\nx = 2, y = 2\n2o$2o!\n";
+    ASSERT_TRUE(session.Paste(longName).Pasted);
+    EXPECT_EQ(session.PastedName(), std::string(200, 'g') + "\u2026");
 }
 
 TEST_F(BoardSessionTest, RulesComeWithPatternsAndAreUndoneWithTheBoard)

@@ -146,9 +146,13 @@ TEST(CommandTableTest, TooltipsNameTheKeysOfTheirFrontEnd)
     EXPECT_EQ(Tooltip(ControlRole::Creature, FrontEnd::Window),
               "Paste a pattern to stamp with the right button (Ctrl+V)\n"
               "Stamp the chosen creature or pasted pattern, its top-left corner on the cell (Right or middle click)");
-    // The page has no pasted creature; its Ctrl+V opens a pattern.
-    EXPECT_EQ(Tooltip(ControlRole::Creature, FrontEnd::Page),
-              "Stamp the chosen creature, its top-left corner on the cell (Right or middle click)");
+    // A paste is a pattern to stamp on both.
+    EXPECT_EQ(Tooltip(ControlRole::Creature, FrontEnd::Page), Tooltip(ControlRole::Creature, FrontEnd::Window));
+    EXPECT_EQ(Tooltip(ControlRole::Board, FrontEnd::Page),
+              "Paste a pattern to stamp with the right button (Ctrl+V)\n"
+              "Switch a cell on or off (Left click)\n"
+              "Stamp the chosen creature or pasted pattern, its top-left corner on the cell (Right or middle click)\n"
+              "A file opens onto the board; text is pasted (Drop)");
     EXPECT_EQ(Tooltip(ControlRole::Link, FrontEnd::Page), "A link that opens this board");
     EXPECT_EQ(Tooltip(ControlRole::Save, FrontEnd::Page), "");
 }

@@ -147,13 +147,7 @@ bool TForm1::UsePattern(const QString& text, const QString& source)
         return false;
     }
     ShowChange(result.Change);
-    const std::string& pastedName = session.PastedPattern()->Name;
-    QString name = pastedName.empty() ? tr("Pasted pattern") : ShownName(pastedName);
-    // The chooser finds creatures by their text: a pasted pattern never
-    // takes a creature's name.
-    if (CreatureIndexForText(name.toStdString()) >= 0) {
-        name += tr(" (pasted)");
-    }
+    const QString name = QString::fromStdString(session.PastedName());
     const int item = BoardSession::PastedPatternIndex;
     if (ComboBoxCreature->count() > item) {
         ComboBoxCreature->setItemText(item, name);
