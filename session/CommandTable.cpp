@@ -45,6 +45,7 @@ constexpr ControlInfo Roles[] = {
     {R::Counter, "generation", F::Both},
     {R::Picture, "picture", F::Page},
     {R::DownloadRle, "download-rle", F::Page},
+    {R::DownloadWorld, "download-world", F::Page},
 };
 
 // Keys click the buttons, so a key does exactly what a click does. "Fast"
@@ -93,6 +94,8 @@ constexpr Command Table[] = {
     {"help", "F1, ?", "F1; ?", "HelpContents", "These keys", {}, F::Both},
     {"download-picture", "", "", "", "Download the board as a PNG picture", {R::Picture}, F::Page},
     {"download-rle", "", "", "", "Download the board's live cells as RLE", {R::DownloadRle}, F::Page},
+    {"download-world", "", "", "", "Download the board as a world file, which the page and the window open",
+     {R::DownloadWorld}, F::Page},
     {"quit", "Ctrl+Q", "Ctrl+Q", "Quit", "Quit", {}, F::Window},
     {"left-click", "Left click", "", "", "Switch a cell on or off", {R::Board}, F::Both},
     {"stamp", "Right or middle click", "", "",

@@ -27,6 +27,7 @@
 #include "PixelCanvas.h"
 #include "ShownText.h"
 #include "World.h"
+#include "WorldFile.h"
 
 #include <emscripten/emscripten.h>
 
@@ -462,6 +463,13 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_pasted_size()
 EMSCRIPTEN_KEEPALIVE const char* tw_copy_rle()
 {
     return Out(Act().CopyRle());
+}
+
+// The current world as the text of a world file, exactly as the window's
+// Save writes it: the page's world download, which both open again.
+EMSCRIPTEN_KEEPALIVE const char* tw_world_file()
+{
+    return Out(WorldFileText(Act().OnBoard().Current));
 }
 
 // ---------------------------------------------------------------- links

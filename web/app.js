@@ -88,6 +88,7 @@
       shownText: c("tw_shown_text", "string", ["number", "number"]),
       message: c("tw_message", "string", []),
       copyRle: c("tw_copy_rle", "string", []),
+      worldFile: c("tw_world_file", "string", []),
       paste: c("tw_paste", "number", ["number"]),
       pastedIndex: c("tw_pasted_index", "number", []),
       pastedName: c("tw_pasted_name", "string", []),
@@ -540,6 +541,11 @@
     downloadRle() {
       download(new Blob([api.copyRle()], { type: "text/plain" }), "tintwheel.rle");
     },
+    // Every cell's value, fading ones included, as the window's Save writes
+    // them; the tail and the rule are the board's, not the file's.
+    downloadWorld() {
+      download(new Blob([api.worldFile()], { type: "text/plain" }), "tintwheel-world.txt");
+    },
     link() {
       const url = linkToBoard();
       const field = $("link-text");
@@ -618,6 +624,7 @@
     $("link").addEventListener("click", commands.link);
     $("picture").addEventListener("click", commands.downloadPicture);
     $("download-rle").addEventListener("click", commands.downloadRle);
+    $("download-world").addEventListener("click", commands.downloadWorld);
     $("open").addEventListener("click", () => $("file").click());
     $("file").addEventListener("change", () => {
       const file = $("file").files[0];

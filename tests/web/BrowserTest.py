@@ -586,6 +586,51 @@ class CommandsTest(PageTest):
                 self.assertSamePicture(image.convert("RGB").tobytes(), desktop_picture([pattern], 0, 50),
                                        "downloaded picture")
 
+    def test_world_download_opens_in_the_window_and_the_page(self):
+        """World file: 100 lines, one a column, each value followed by a space, CRLF; the desktop
+        program opens it to the same picture as the board it was made from, and so does the page."""
+        seed, generation, tail = 21, 40, 30
+        self.open(f"seed={seed}&gen={generation}&tail={tail}&paused")
+        driver.execute_script("""
+            window.downloaded = {};
+            HTMLAnchorElement.prototype.click = function () {
+              const name = this.download;
+              fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => {
+                window.downloaded[name] = Array.from(new Uint8Array(bytes));
+              });
+            };""")
+        driver.find_element(By.ID, "download-world").click()
+        self.wait_for("window.downloaded['tintwheel-world.txt']")
+        text = bytes(self.js("window.downloaded['tintwheel-world.txt']")).decode("ascii")
+        columns = [line.split(" ") for line in text.split("\r\n")]
+        self.assertEqual(columns[-1], [""])   # every line ends in CRLF, the last one too
+        columns = columns[:-1]
+        self.assertEqual(len(columns), 100)
+        for column in columns:
+            self.assertEqual(len(column), 101)
+            self.assertEqual(column[-1], "")   # every value followed by one space
+        values = {int(value) for column in columns for value in column[:-1]}
+        # Dead, live (the tail plus one) and fading cells of every age but the oldest few, at least.
+        self.assertIn(0, values)
+        self.assertIn(tail + 1, values)
+        self.assertTrue(values <= set(range(tail + 2)))
+        self.assertGreater(len(values), tail // 2)
+        desktop = desktop_picture(["--seed", str(seed)], generation, tail)
+        with tempfile.TemporaryDirectory() as folder:
+            world = os.path.join(folder, "tintwheel-world.txt")
+            with open(world, "w", encoding="ascii", newline="") as file:
+                file.write(text)
+            self.assertSamePicture(desktop_picture([world], 0, tail), desktop, "the world file in the desktop program")
+            # Back through the page's own Open, onto a dead board.
+            driver.find_element(By.ID, "dead").click()
+            self.assertEqual(self.js("tintwheel.api.population()"), 0)
+            chooser = driver.find_element(By.ID, "file")
+            driver.execute_script("arguments[0].hidden = false", chooser)
+            chooser.send_keys(world)
+            self.wait_for("tintwheel.api.population() > 0")
+            self.assertEqual(self.message(), "")
+            self.assertSamePicture(self.canvas_rgb(), desktop, "the world file opened in the page")
+
     def test_undo_and_redo_buttons_wait_for_something_to_do(self):
         self.open("seed=8&paused")
         undo, redo = driver.find_element(By.ID, "undo"), driver.find_element(By.ID, "redo")
