@@ -71,6 +71,8 @@ constexpr Command Table[] = {
     {"copy", "Ctrl+C", "Ctrl+C", "Copy", "Copy the board as RLE", {R::Copy}, F::Both},
     {"paste", "Ctrl+V", "Ctrl+V", "Paste", "Paste a pattern to stamp with the right button", {R::Creature, R::Board},
      F::Both},
+    {"open-pattern", "Ctrl+Shift+V", "Ctrl+Shift+V", "", "Open a pattern file to stamp with the right button",
+     {R::Creature}, F::Window},
     {"faster", "+", "+; =; Num++", "", "Faster", {R::Speed}, F::Both},
     {"slower", "-", "-; Num+-", "", "Slower", {R::Speed}, F::Both},
     {"shorter-tail", "[", "[", "", "Shorter tail", {R::Tail}, F::Both},

@@ -145,9 +145,12 @@ TEST(CommandTableTest, TooltipsNameTheKeysOfTheirFrontEnd)
     EXPECT_EQ(Tooltip(ControlRole::Speed, FrontEnd::Window), "Faster (+)\nSlower (-)");
     EXPECT_EQ(Tooltip(ControlRole::Creature, FrontEnd::Window),
               "Paste a pattern to stamp with the right button (Ctrl+V)\n"
+              "Open a pattern file to stamp with the right button (Ctrl+Shift+V)\n"
               "Stamp the chosen creature or pasted pattern, its top-left corner on the cell (Right or middle click)");
-    // A paste is a pattern to stamp on both.
-    EXPECT_EQ(Tooltip(ControlRole::Creature, FrontEnd::Page), Tooltip(ControlRole::Creature, FrontEnd::Window));
+    // A paste is a pattern to stamp on both; the page's file chooser opens boards only.
+    EXPECT_EQ(Tooltip(ControlRole::Creature, FrontEnd::Page),
+              "Paste a pattern to stamp with the right button (Ctrl+V)\n"
+              "Stamp the chosen creature or pasted pattern, its top-left corner on the cell (Right or middle click)");
     EXPECT_EQ(Tooltip(ControlRole::Board, FrontEnd::Page),
               "Paste a pattern to stamp with the right button (Ctrl+V)\n"
               "Switch a cell on or off (Left click)\n"
