@@ -1048,6 +1048,6 @@
       table: readCommands,
     };
   }, (error) => {
-    showMessage("Tintwheel could not start in this browser: " + error);
+    showMessage(sentence("Tintwheel could not start in this browser: " + error));
   });
 })();

@@ -238,8 +238,16 @@ void TForm1::dropEvent(QDropEvent* event)
 
 void TForm1::ShowError(const QString& title, const QString& message)
 {
+    // A message ends with one full stop, whatever the reason it quotes ends
+    // with: the system's "No such file or directory" has none, a reader's
+    // own reasons have one.
+    QString sentence = message;
+    while (!sentence.isEmpty() && (sentence.back() == u'.' || sentence.back().isSpace())) {
+        sentence.chop(1);
+    }
+    sentence += u'.';
     // Plain text: a name from outside with "<b>" in it is no markup.
-    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, title, sentence, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -604,11 +604,14 @@ private slots:
         AnswerFileDialog(folder.filePath(QStringLiteral("no such file")));
         form->ButtonOpenCurrentWorld->click();
         QVERIFY(message.contains(QStringLiteral("no such file")));
+        // The system's reason comes without a full stop; the message ends with one.
+        QVERIFY2(message.endsWith(u'.') && !message.endsWith(QStringLiteral("..")), qPrintable(message));
         message.clear();
         CatchMessage(message);
         AnswerFileDialog(damaged);
         form->ButtonOpenBeginning->click();
         QVERIFY(!message.isEmpty());
+        QVERIFY2(message.endsWith(u'.') && !message.endsWith(QStringLiteral("..")), qPrintable(message));
         QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(99 * 5, 0));   // does not fit
         QCOMPARE(form->UndoHistory().UndoDepth(), depth);
     }
