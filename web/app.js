@@ -1042,8 +1042,6 @@
       get running() { return isRunning(); },
       get busy() { return target >= 0; },
       openPattern,
-      pastePattern,
-      get outline() { return outline; },
       graph: populationColumns,
       table: readCommands,
     };
