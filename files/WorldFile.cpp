@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <string>
 
-namespace {
-
 namespace fs = std::filesystem;
 
 std::string WorldFileText(const World& world)
@@ -28,8 +26,6 @@ std::string WorldFileText(const World& world)
     }
     return text;
 }
-
-} // namespace
 
 std::error_code SaveWorldFile(const World& world, const fs::path& path)
 {

@@ -19,7 +19,11 @@
 
 #include <filesystem>
 #include <istream>
+#include <string>
 #include <system_error>
+
+// The text of a world file holding world, as a save writes it.
+[[nodiscard]] std::string WorldFileText(const World& world);
 
 // Writes the world to path, creating the file or replacing it whole. Keeps
 // an existing file's permission bits. Where path is a symbolic link, the file

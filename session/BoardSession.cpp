@@ -6,6 +6,7 @@
 #include "ShownText.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -367,20 +368,64 @@ OpenResult BoardSession::OpenWith(const Reader& reader, OpenTarget target, const
 
 PasteResult BoardSession::Paste(std::string_view text)
 {
-    PasteResult result;
     Pattern pattern;
+    PasteResult result;
+    if (!ParsePattern(text, pattern, result.Error)) {
+        return result;
+    }
+    return Keep(std::move(pattern));
+}
+
+PasteResult BoardSession::PasteFile(const std::filesystem::path& path)
+{
+    World unused{};
+    Pattern pattern;
+    PasteResult result;
+    result.Kind = ReadWorldOrPattern(path, unused, pattern, result.Error);
+    if (result.Kind == FileKind::WorldValues) {
+        result.Kind = FileKind::Damaged;
+        result.Error = "It is a world file, which opens as a whole board (Open), not a pattern to stamp.";
+    }
+    if (result.Kind != FileKind::PatternText) {
+        return result;
+    }
+    // A pattern without a name of its own goes by its file's.
+    if (pattern.Name.empty()) {
+        pattern.Name = path.stem().string();
+    }
+    return Keep(std::move(pattern));
+}
+
+PasteResult BoardSession::Keep(Pattern pattern)
+{
+    PasteResult result;
     LifeRule rule = board.Rule;
-    if (!ParsePattern(text, pattern, result.Error) || !TwoStates(pattern, result.Error) ||
+    if (!TwoStates(pattern, result.Error) ||
         (!pattern.Rule.empty() && !ParseRule(pattern.Rule, rule, result.Error))) {
         return result;
     }
     result.Pasted = true;
+    result.Kind = FileKind::PatternText;
     pasted = std::move(pattern);
     pastedRule.reset();
     if (!pasted->Rule.empty()) {
         pastedRule = rule;
     }
     return result;
+}
+
+std::string BoardSession::PastedName() const
+{
+    if (!pasted) {
+        return {};
+    }
+    // Long enough for any name people give a pattern; a chooser shows its start.
+    constexpr std::size_t Longest = 200;
+    std::string name = pasted->Name.empty() ? std::string("Pasted pattern") : ShownText(pasted->Name, Longest);
+    if (CreatureIndexForText(name) >= 0) {
+        name += " (pasted)";
+    }
+    return name;
 }
 
 std::string BoardSession::CopyRle() const

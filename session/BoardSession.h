@@ -75,6 +75,9 @@ struct OpenResult {
 
 struct PasteResult {
     bool Pasted = false;
+    // Unreadable for a file that could not be opened at all; otherwise
+    // PatternText when pasted, and the reader's answer when not.
+    FileKind Kind = FileKind::Damaged;
     std::string Error; // a one-line reason when the text holds no pattern
     BoardChange Change; // nothing: the pattern's rule comes with its first stamp
 };
@@ -107,6 +110,11 @@ public:
     [[nodiscard]] const PopulationRecord& Populations() const noexcept { return *record; }
     [[nodiscard]] const History& UndoHistory() const noexcept { return history; }
     [[nodiscard]] const std::optional<Pattern>& PastedPattern() const noexcept { return pasted; }
+    // The pasted pattern's item in a creature chooser: its own name made fit
+    // for one line, "Pasted pattern" when it has none, and never a
+    // creature's name, as a chooser finds creatures by their text. "" before
+    // any paste.
+    [[nodiscard]] std::string PastedName() const;
     // Whether the live cells have come back since the last edit, open,
     // reset, rule change or undo (CycleWatch), and how.
     [[nodiscard]] const std::optional<Cycle>& Settled() const noexcept { return watch.Settled(); }
@@ -213,6 +221,11 @@ public:
     // keeps the board's. The paste itself changes no board. Text that holds
     // no pattern keeps what was pasted before and changes nothing.
     PasteResult Paste(std::string_view text);
+    // A pattern file (gzipped or not, to the same bounds as an open) kept as
+    // a paste keeps its text. A world file is no pattern to stamp: it is
+    // refused, as is a file that cannot be read; either way what was pasted
+    // before stays.
+    PasteResult PasteFile(const std::filesystem::path& path);
 
     // The current world's live cells as RLE with the board's rule, naming
     // the generation.
@@ -240,6 +253,9 @@ private:
     FileKind ReadInto(const Reader& reader, World& world, LifeRule& rule, std::string& error,
                       const LifeRule* instead = nullptr) const;
     OpenResult OpenWith(const Reader& reader, OpenTarget target, const LifeRule* instead = nullptr);
+    // Keeps pattern for PastedPatternIndex with the rule it names, unless
+    // that is a rule the board cannot run.
+    PasteResult Keep(Pattern pattern);
     // The board as it is now, for undo, with the record it belongs to.
     [[nodiscard]] BoardState Capture() const;
     // Counts the population after a change and keeps the record: a new one

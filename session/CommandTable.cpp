@@ -45,12 +45,12 @@ constexpr ControlInfo Roles[] = {
     {R::Counter, "generation", F::Both},
     {R::Picture, "picture", F::Page},
     {R::DownloadRle, "download-rle", F::Page},
+    {R::DownloadWorld, "download-world", F::Page},
 };
 
 // Keys click the buttons, so a key does exactly what a click does. "Fast"
-// is the speed slider's low end: faster is a shorter pause. The page opens
-// what is pasted or dropped at once; the window keeps a pasted pattern for
-// the right button.
+// is the speed slider's low end: faster is a shorter pause. Both keep a
+// pasted pattern for the right button.
 constexpr Command Table[] = {
     {"run-or-stop", "Space, Return", "Space; Return; Enter", "", "Run, or Stop when running", {R::Run, R::Stop},
      F::Both},
@@ -69,9 +69,10 @@ constexpr Command Table[] = {
      {R::Undo}, F::Both},
     {"redo", "Ctrl+Shift+Z, Ctrl+Y", "Ctrl+Shift+Z; Ctrl+Y", "Redo", "Redo", {R::Redo}, F::Both},
     {"copy", "Ctrl+C", "Ctrl+C", "Copy", "Copy the board as RLE", {R::Copy}, F::Both},
-    {"paste", "Ctrl+V", "Ctrl+V", "Paste", "Paste a pattern to stamp with the right button", {R::Creature},
-     F::Window},
-    {"paste-open", "Ctrl+V", "Ctrl+V", "Paste", "Open the pattern on the clipboard", {R::Board}, F::Page},
+    {"paste", "Ctrl+V", "Ctrl+V", "Paste", "Paste a pattern to stamp with the right button", {R::Creature, R::Board},
+     F::Both},
+    {"open-pattern", "Ctrl+Shift+V", "Ctrl+Shift+V", "", "Open a pattern file to stamp with the right button",
+     {R::Creature}, F::Window},
     {"faster", "+", "+; =; Num++", "", "Faster", {R::Speed}, F::Both},
     {"slower", "-", "-; Num+-", "", "Slower", {R::Speed}, F::Both},
     {"shorter-tail", "[", "[", "", "Shorter tail", {R::Tail}, F::Both},
@@ -91,18 +92,18 @@ constexpr Command Table[] = {
     {"export-animation", "Ctrl+Shift+E", "Ctrl+Shift+E", "", "Export an animation", {}, F::Window},
     {"link", "", "", "", "A link that opens this board", {R::Link}, F::Page},
     {"hand-back-keys", "Escape", "Esc", "Cancel",
-     "Keys back to the board from a field; no paste outline; ends a run to a generation", {}, F::Window},
+     "Keys back to the board from a field; no paste outline; ends a run to a generation", {}, F::Both},
     {"help", "F1, ?", "F1; ?", "HelpContents", "These keys", {}, F::Both},
     {"download-picture", "", "", "", "Download the board as a PNG picture", {R::Picture}, F::Page},
     {"download-rle", "", "", "", "Download the board's live cells as RLE", {R::DownloadRle}, F::Page},
+    {"download-world", "", "", "", "Download the board as a world file, which the page and the window open",
+     {R::DownloadWorld}, F::Page},
     {"quit", "Ctrl+Q", "Ctrl+Q", "Quit", "Quit", {}, F::Window},
     {"left-click", "Left click", "", "", "Switch a cell on or off", {R::Board}, F::Both},
     {"stamp", "Right or middle click", "", "",
-     "Stamp the chosen creature or pasted pattern, its top-left corner on the cell", {R::Creature}, F::Window},
-    {"stamp-creature", "Right or middle click", "", "", "Stamp the chosen creature, its top-left corner on the cell",
-     {R::Creature, R::Board}, F::Page},
-    {"drop", "Drop", "", "", "A file opens onto the board; text is pasted", {}, F::Window},
-    {"drop-open", "Drop", "", "", "A file or text opens onto the board", {R::Board}, F::Page},
+     "Stamp the chosen creature or pasted pattern, its top-left corner on the cell", {R::Creature, R::Board},
+     F::Both},
+    {"drop", "Drop", "", "", "A file opens onto the board; text is pasted", {R::Board}, F::Both},
 };
 
 constexpr std::string_view NamedKeys[] = {"Space", "Return", "Enter", "Esc", "Tab",  "Backspace",

@@ -54,6 +54,7 @@ enum class ControlRole : std::uint8_t {
     Counter,
     Picture,
     DownloadRle,
+    DownloadWorld,
 };
 
 struct ControlInfo {

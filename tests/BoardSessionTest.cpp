@@ -13,6 +13,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -496,6 +498,81 @@ TEST_F(BoardSessionTest, PastedPatternsStampAndCopiesReadBack)
     EXPECT_EQ(copied.Height, 3);
     EXPECT_TRUE(copied.IsLive(1, 0) && copied.IsLive(2, 1) && copied.IsLive(0, 2));
     EXPECT_EQ(copied.Rule, "B3/S23");
+}
+
+TEST_F(BoardSessionTest, PastedPatternsAreNamedForTheChooser)
+{
+    EXPECT_EQ(session.PastedName(), "");
+    // what is pasted, the chooser's item for it
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {GliderRle, "Glider"},
+        {"OO\nOO\n", "Pasted pattern"},
+        // A creature's name would stamp the creature, not the paste.
+        {"#N Rabbits\nx = 2, y = 2\n2o$2o!\n", "Rabbits (pasted)"},
+        {"#N R-Pentomino\nx = 2, y = 2\n2o$2o!\n", "R-Pentomino (pasted)"},
+        // One line, whatever the name holds.
+        {"!Name: Two\tparts\x1B[2J\nOO\n", "Two\\tparts\\x1B[2J"},
+    };
+    for (const auto& [text, name] : cases) {
+        ASSERT_TRUE(session.Paste(text).Pasted) << text;
+        EXPECT_EQ(session.PastedName(), name) << text;
+    }
+    const std::string longName = "#N " + std::string(500, 'g') + "\nx = 2, y = 2\n2o$2o!\n";
+    ASSERT_TRUE(session.Paste(longName).Pasted);
+    EXPECT_EQ(session.PastedName(), std::string(200, 'g') + "\u2026");
+}
+
+TEST_F(BoardSessionTest, PatternFilesArePastedAsTheirTextIs)
+{
+    const std::string patterns = TINTWHEEL_PATTERN_DIR;
+    // the file, whether it is kept, the chooser's name for it, its size, what the reason says
+    const struct {
+        std::filesystem::path path;
+        bool pasted;
+        std::string_view name;
+        int width, height;
+        std::string_view says;
+    } cases[] = {
+        {Write("glider.rle", GliderRle), true, "Glider", 3, 3, ""},
+        {patterns + "/glider.rle.gz", true, "Glider", 3, 3, ""},
+        {patterns + "/pulsar.cells", true, "Pulsar", 13, 13, ""},
+        // One without a name goes by its file's.
+        {Write("my ship.cells", ".O\n..O\nOOO\n..O\n"), true, "my ship", 3, 4, ""},
+        // A world file is a board, not a pattern; the last paste stays.
+        {Write("board.world", "0 51 0 \r\n"), false, "my ship", 3, 4, "world file"},
+        {Write("junk.rle", "x = 2, y = 2\n2q!\n"), false, "my ship", 3, 4, "q"},
+        {Write("hexagonal.rle", "x = 3, y = 1, rule = B2/S34H\n3o!\n"), false, "my ship", 3, 4, "B2/S34H"},
+        {Write("wide.rle", "x = 101, y = 1\n101o!\n"), false, "my ship", 3, 4, "too large"},
+        {folder_ / "no such file.rle", false, "my ship", 3, 4, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const OwnBoard before = own;
+        const PasteResult result = session.PasteFile(c.path);
+        EXPECT_EQ(result.Pasted, c.pasted);
+        EXPECT_EQ(result.Kind == FileKind::PatternText, c.pasted);
+        EXPECT_FALSE(result.Change.Any());
+        EXPECT_TRUE(Same(own, before)) << "a paste changes no board";
+        EXPECT_NE(result.Error.find(c.says), std::string::npos) << result.Error;
+        EXPECT_EQ(result.Error.empty(), c.pasted);
+        ASSERT_TRUE(session.PastedPattern().has_value());
+        EXPECT_EQ(session.PastedName(), c.name);
+        EXPECT_EQ(session.PastedPattern()->Width, c.width);
+        EXPECT_EQ(session.PastedPattern()->Height, c.height);
+    }
+    EXPECT_EQ(session.PasteFile(folder_ / "no such file.rle").Kind, FileKind::Unreadable);
+
+    // The file's rule comes with its first stamp, as a pasted text's does.
+    session.Reset(ResetKind::Dead);
+    ASSERT_TRUE(session.PasteFile(Write("replicator.rle", "x = 3, y = 3, rule = B36/S23\nbo$2bo$3o!\n")).Pasted);
+    EXPECT_EQ(own.Rule, LifeRule::Conway());
+    const BoardChange stamped = session.Stamp(BoardSession::PastedPatternIndex, 10, 20);
+    EXPECT_TRUE(stamped.Cells && stamped.Rule);
+    EXPECT_EQ(RuleSpelling(own.Rule), "B36/S23");
+    EXPECT_EQ(LiveCells(own.Current, own.TailLength + 1), (CellSet{{11, 20}, {12, 21}, {10, 22}, {11, 22}, {12, 22}}));
+    session.Undo();
+    EXPECT_EQ(own.Rule, LifeRule::Conway());
+    EXPECT_EQ(session.Population(), 0);
 }
 
 TEST_F(BoardSessionTest, RulesComeWithPatternsAndAreUndoneWithTheBoard)

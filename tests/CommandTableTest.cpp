@@ -145,10 +145,17 @@ TEST(CommandTableTest, TooltipsNameTheKeysOfTheirFrontEnd)
     EXPECT_EQ(Tooltip(ControlRole::Speed, FrontEnd::Window), "Faster (+)\nSlower (-)");
     EXPECT_EQ(Tooltip(ControlRole::Creature, FrontEnd::Window),
               "Paste a pattern to stamp with the right button (Ctrl+V)\n"
+              "Open a pattern file to stamp with the right button (Ctrl+Shift+V)\n"
               "Stamp the chosen creature or pasted pattern, its top-left corner on the cell (Right or middle click)");
-    // The page has no pasted creature; its Ctrl+V opens a pattern.
+    // A paste is a pattern to stamp on both; the page's file chooser opens boards only.
     EXPECT_EQ(Tooltip(ControlRole::Creature, FrontEnd::Page),
-              "Stamp the chosen creature, its top-left corner on the cell (Right or middle click)");
+              "Paste a pattern to stamp with the right button (Ctrl+V)\n"
+              "Stamp the chosen creature or pasted pattern, its top-left corner on the cell (Right or middle click)");
+    EXPECT_EQ(Tooltip(ControlRole::Board, FrontEnd::Page),
+              "Paste a pattern to stamp with the right button (Ctrl+V)\n"
+              "Switch a cell on or off (Left click)\n"
+              "Stamp the chosen creature or pasted pattern, its top-left corner on the cell (Right or middle click)\n"
+              "A file opens onto the board; text is pasted (Drop)");
     EXPECT_EQ(Tooltip(ControlRole::Link, FrontEnd::Page), "A link that opens this board");
     EXPECT_EQ(Tooltip(ControlRole::Save, FrontEnd::Page), "");
 }

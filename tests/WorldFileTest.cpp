@@ -138,6 +138,8 @@ TEST_F(WorldFileTest, SavedFileHasTheExactBytes)
         const std::string firstLine = c.lines.count(0) ? c.lines.at(0) : deadLine;
         EXPECT_EQ(bytes.substr(0, firstLine.size()), firstLine);
         EXPECT_EQ(bytes, expected);
+        // The text a save writes, for a front end that hands it on itself.
+        EXPECT_EQ(WorldFileText(world), expected);
     }
 }
 

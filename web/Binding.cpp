@@ -27,6 +27,7 @@
 #include "PixelCanvas.h"
 #include "ShownText.h"
 #include "World.h"
+#include "WorldFile.h"
 
 #include <emscripten/emscripten.h>
 
@@ -248,11 +249,13 @@ EMSCRIPTEN_KEEPALIVE int tw_toggle(int x, int y)
     return Act().Toggle(x, y).Cells ? 1 : 0;
 }
 
-// Catalogue entry index with its top-left corner on (x, y); 0 when it does
-// not fit or there is no such creature, and then nothing changes.
+// Catalogue entry index, or the pasted pattern for tw_pasted_index, with
+// its top-left corner on (x, y); 0 when it does not fit or there is no such
+// creature, and then nothing changes. The pasted pattern's first stamp
+// also brings the rule it names, in the same action.
 EMSCRIPTEN_KEEPALIVE int tw_stamp(int index, int x, int y)
 {
-    if (index < 0 || index >= CreatureCount) {
+    if (index < 0 || index > BoardSession::PastedPatternIndex) {
         return 0;
     }
     return Act().Stamp(index, x, y).Cells ? 1 : 0;
@@ -414,10 +417,59 @@ EMSCRIPTEN_KEEPALIVE int tw_open_pattern(std::size_t size, int worldFiles)
     return 1;
 }
 
+// Keeps the first size bytes of the text buffer as the pattern the right
+// button stamps, as the window's paste does: the board is left as it is,
+// and a rule the text names comes with the first stamp. Returns 0 and
+// keeps what was pasted before for text that holds no pattern; the reason
+// is in tw_message.
+EMSCRIPTEN_KEEPALIVE int tw_paste(std::size_t size)
+{
+    const std::optional<std::string_view> text = TextAt(size);
+    if (!text) {
+        Out("it is too long to be a pattern for a 100 x 100 board");
+        return 0;
+    }
+    const PasteResult pasted = Act().Paste(*text);
+    if (!pasted.Pasted) {
+        Out(pasted.Error);
+        return 0;
+    }
+    return 1;
+}
+
+// The creature index that stamps the pasted pattern: the list's item after
+// the catalogue's.
+EMSCRIPTEN_KEEPALIVE int tw_pasted_index()
+{
+    return BoardSession::PastedPatternIndex;
+}
+
+// The pasted pattern's item text in the creature list; "" before a paste.
+EMSCRIPTEN_KEEPALIVE const char* tw_pasted_name()
+{
+    return Out(Act().PastedName());
+}
+
+// The pasted pattern's width and height in cells, 0 and 0 before a paste.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_pasted_size()
+{
+    static std::array<std::int32_t, 2> size{};
+    const std::optional<Pattern>& pasted = Act().PastedPattern();
+    size = pasted ? std::array<std::int32_t, 2>{pasted->Width, pasted->Height} : std::array<std::int32_t, 2>{};
+    return size.data();
+}
+
 // The board's live cells as RLE with its rule, as the desktop's Copy writes them.
 EMSCRIPTEN_KEEPALIVE const char* tw_copy_rle()
 {
     return Out(Act().CopyRle());
+}
+
+// The current world as the text of a world file, exactly as the window's
+// Save writes it: the page's world download, which both open again.
+EMSCRIPTEN_KEEPALIVE const char* tw_world_file()
+{
+    return Out(WorldFileText(Act().OnBoard().Current));
 }
 
 // ---------------------------------------------------------------- links

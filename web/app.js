@@ -32,6 +32,10 @@
   let liveMarks = false;
   let rateCount = 0;
   let rateSince = 0;
+  // A pasted pattern's size in cells while it waits for its first stamp
+  // (its outline follows the pointer), and the cell under the pointer.
+  let outline = null;
+  let pointerCell = null;
 
   function showMessage(text) {
     const message = $("message");
@@ -84,6 +88,11 @@
       shownText: c("tw_shown_text", "string", ["number", "number"]),
       message: c("tw_message", "string", []),
       copyRle: c("tw_copy_rle", "string", []),
+      worldFile: c("tw_world_file", "string", []),
+      paste: c("tw_paste", "number", ["number"]),
+      pastedIndex: c("tw_pasted_index", "number", []),
+      pastedName: c("tw_pasted_name", "string", []),
+      pastedSize: c("tw_pasted_size", "number", []),
       setLiveMarks: c("tw_set_live_marks", null, ["number"]),
       paint: c("tw_paint", "number", []),
       paintedBox: c("tw_painted_box", "number", []),
@@ -159,6 +168,77 @@
     const error = readPattern(text);
     showMessage(error === "" ? "" : sentence(source + " is not a pattern Tintwheel can open: " + error));
     return error === "";
+  }
+
+  // Text pasted or dropped becomes the pattern the right button stamps, the
+  // creature list's last item, as in the window; its outline follows the
+  // pointer over the board until its first stamp or Escape. The board is
+  // left as it is. Whether it was a pattern; otherwise the message says why.
+  function pastePattern(text, source) {
+    if (text.trim() === "") {
+      showMessage(source + " has no pattern.");
+      return false;
+    }
+    const size = toCore(text, limits.patternBytes);
+    if (size < 0 || !api.paste(size)) {
+      showMessage(sentence(source + " holds no pattern Tintwheel can read: " +
+        (size < 0 ? "it is too long to be a pattern for a 100 x 100 board" : api.message())));
+      return false;
+    }
+    showMessage("");
+    const chooser = $("creature");
+    const index = api.pastedIndex();
+    if (chooser.options.length <= index) {
+      chooser.add(new Option("", String(index)));
+    }
+    chooser.options[index].text = api.pastedName();
+    chooser.value = String(index);
+    const [width, height] = new Int32Array(core.HEAPU8.buffer, api.pastedSize(), 2);
+    setOutline({ width, height });
+    return true;
+  }
+
+  // The outline of the pattern waiting to be stamped, where it would land:
+  // on a canvas of its own over the board, so the board's picture is only
+  // ever the core's. Black under white dashes, one pixel wide on the edge of
+  // the pattern's box, seen on every cell colour, as the window draws it.
+  function setOutline(size) {
+    outline = size;
+    drawOutline();
+  }
+
+  function drawOutline() {
+    const layer = $("outline");
+    const g = layer.getContext("2d");
+    g.clearRect(0, 0, layer.width, layer.height);
+    if (outline === null || pointerCell === null) {
+      return;
+    }
+    const cell = limits.cellPixels;
+    const left = pointerCell.x * cell;
+    const top = pointerCell.y * cell;
+    const width = Math.min(outline.width * cell, layer.width - left);
+    const height = Math.min(outline.height * cell, layer.height - top);
+    // Whole pixels, so no edge is smoothed into grey: the box's edge black,
+    // then every other run of three of its pixels white, once round.
+    const right = left + width - 1;
+    const bottom = top + height - 1;
+    g.fillStyle = "#000";
+    g.fillRect(left, top, width, 1);
+    g.fillRect(left, bottom, width, 1);
+    g.fillRect(left, top, 1, height);
+    g.fillRect(right, top, 1, height);
+    const round = [];
+    for (let x = left; x < right; ++x) round.push([x, top]);
+    for (let y = top; y < bottom; ++y) round.push([right, y]);
+    for (let x = right; x > left; --x) round.push([x, bottom]);
+    for (let y = bottom; y > top; --y) round.push([left, y]);
+    g.fillStyle = "#fff";
+    round.forEach(([x, y], k) => {
+      if (k % 6 < 3) {
+        g.fillRect(x, y, 1, 1);
+      }
+    });
   }
 
   // ---------------------------------------------------------------- painting
@@ -256,8 +336,10 @@
     const ratio = window.devicePixelRatio || 1;
     const scale = Math.max(1, Math.floor(ratio));
     const side = (api ? api.boardPixels() : 500) * scale / ratio;
-    board.style.width = side + "px";
-    board.style.height = side + "px";
+    for (const canvas of [board, $("outline")]) {
+      canvas.style.width = side + "px";
+      canvas.style.height = side + "px";
+    }
   }
 
   // ---------------------------------------------------------------- running
@@ -459,6 +541,11 @@
     downloadRle() {
       download(new Blob([api.copyRle()], { type: "text/plain" }), "tintwheel.rle");
     },
+    // Every cell's value, fading ones included, as the window's Save writes
+    // them; the tail and the rule are the board's, not the file's.
+    downloadWorld() {
+      download(new Blob([api.worldFile()], { type: "text/plain" }), "tintwheel-world.txt");
+    },
     link() {
       const url = linkToBoard();
       const field = $("link-text");
@@ -537,6 +624,7 @@
     $("link").addEventListener("click", commands.link);
     $("picture").addEventListener("click", commands.downloadPicture);
     $("download-rle").addEventListener("click", commands.downloadRle);
+    $("download-world").addEventListener("click", commands.downloadWorld);
     $("open").addEventListener("click", () => $("file").click());
     $("file").addEventListener("change", () => {
       const file = $("file").files[0];
@@ -576,8 +664,12 @@
     for (let i = 0; i < api.creatureCount(); ++i) {
       chooser.add(new Option(api.creatureName(i), String(i)));
     }
-    // A pick from the list gives the keys back to the board.
-    chooser.addEventListener("change", handBackKeys);
+    // A pick from the list gives the keys back to the board; what lands now
+    // is the item picked, so a paste's outline goes, as in the window.
+    chooser.addEventListener("change", () => {
+      setOutline(null);
+      handBackKeys();
+    });
 
     const counter = $("generation");
     counter.addEventListener("keydown", (event) => {
@@ -606,17 +698,34 @@
       if (event.button === 0) {
         api.toggle(x, y);
       } else if (event.button === 1 || event.button === 2) {
-        api.stamp(Number(chooser.value), x, y);
+        const index = Number(chooser.value);
+        if (api.stamp(index, x, y) === 1 && index === api.pastedIndex()) {
+          setOutline(null);   // the pasted pattern has landed
+        }
       } else {
         return;
       }
       dirty = true;
     });
+    // Where a pasted pattern would land follows the pointer.
+    board.addEventListener("mousemove", (event) => {
+      const { x, y } = cellAt(event);
+      const inside = x >= 0 && y >= 0 && x < limits.cells && y < limits.cells;
+      const cell = inside ? { x, y } : null;
+      if (cell?.x !== pointerCell?.x || cell?.y !== pointerCell?.y) {
+        pointerCell = cell;
+        drawOutline();
+      }
+    });
+    board.addEventListener("mouseleave", () => {
+      pointerCell = null;
+      drawOutline();
+    });
 
     wireKeys();
 
     // Text fields copy and paste text as usual; elsewhere the board is what
-    // is copied, and a paste is a pattern to open.
+    // is copied, and a paste is a pattern to stamp.
     const inTextField = () => {
       const active = document.activeElement;
       return active instanceof HTMLTextAreaElement || (active instanceof HTMLInputElement && active.type !== "range");
@@ -634,7 +743,7 @@
       }
       const text = event.clipboardData.getData("text/plain");
       event.preventDefault();
-      openPattern(text, "The clipboard");
+      pastePattern(text, "The clipboard");
     });
 
     // Anywhere on the page: a file dropped beside the board must not make the
@@ -648,7 +757,20 @@
         return;
       }
       const text = event.dataTransfer.getData("text/plain");
-      openPattern(text, "The dropped text");
+      if (!pastePattern(text, "The dropped text")) {
+        return;
+      }
+      // Text dropped on the board lands there, its top-left corner on the
+      // cell under the drop, as in the window.
+      const rect = board.getBoundingClientRect();
+      if (event.clientX >= rect.left && event.clientX < rect.right && event.clientY >= rect.top &&
+          event.clientY < rect.bottom) {
+        const { x, y } = cellAt(event);
+        stopLinkRun(false);
+        setOutline(null);
+        api.stamp(api.pastedIndex(), x, y);
+        dirty = true;
+      }
     });
 
     window.addEventListener("resize", fitBoard);
@@ -747,6 +869,8 @@
         if (api.runTarget() >= 0) {
           commands.stop();
         }
+        // A pasted pattern's outline goes; the pattern stays chosen.
+        setOutline(null);
         if (handBackKeys()) {
           event.preventDefault();
         }
@@ -904,6 +1028,7 @@
     api = bind(module);
     limits = { patternBytes: api.maxPatternText(), ruleBytes: api.maxRuleText(), generation: api.maxGeneration(),
                cellPixels: api.cellSize() };
+    limits.cells = api.boardPixels() / limits.cellPixels;
     api.start();
     fitBoard();
     wireInput();
@@ -921,6 +1046,6 @@
       table: readCommands,
     };
   }, (error) => {
-    showMessage("Tintwheel could not start in this browser: " + error);
+    showMessage(sentence("Tintwheel could not start in this browser: " + error));
   });
 })();

@@ -86,6 +86,7 @@ void TForm1::CreateCommands()
         {"redo", [this] { EditRedo(); }},
         {"copy", [this] { EditCopy(); }},
         {"paste", [this] { EditPaste(); }},
+        {"open-pattern", [this] { OpenPatternToStamp(); }},
         {"faster", [this] { TrackBar1->triggerAction(QAbstractSlider::SliderPageStepSub); }},
         {"slower", [this] { TrackBar1->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
         {"shorter-tail", [this] { TrackBarTail->setValue(TrackBarTail->value() - 1); }},

@@ -41,6 +41,21 @@ QFileDialog& TForm1::FileDialog(QFileDialog::AcceptMode mode)
     return *dialog;
 }
 
+// The pattern files Life programs exchange first, anything second; a dialog
+// of its own, so the world files' dialog keeps its own name and no filter.
+QFileDialog& TForm1::PatternDialog()
+{
+    if (PatternDialog1 == nullptr) {
+        PatternDialog1 = new QFileDialog(this, tr("Open a pattern to stamp"));
+        PatternDialog1->setObjectName(QStringLiteral("PatternDialog1"));
+        PatternDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+        PatternDialog1->setFileMode(QFileDialog::ExistingFile);
+        PatternDialog1->setNameFilters(
+            {tr("Life patterns (*.rle *.cells *.lif *.life *.mcl *.gz)"), tr("All files (*)")});
+    }
+    return *PatternDialog1;
+}
+
 std::filesystem::path TForm1::AskForFile(QFileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -138,22 +153,30 @@ void TForm1::EditPaste()
     UsePattern(held->text(), tr("The clipboard"));
 }
 
+void TForm1::OpenPatternToStamp()
+{
+    const std::filesystem::path path = AskForFile(PatternDialog());
+    if (!path.empty()) {
+        ShowPasted(session.PasteFile(path), tr("\"%1\"").arg(PathText(path)));
+    }
+}
+
 bool TForm1::UsePattern(const QString& text, const QString& source)
 {
-    const PasteResult result = session.Paste(text.toStdString());
+    return ShowPasted(session.Paste(text.toStdString()), source);
+}
+
+bool TForm1::ShowPasted(const PasteResult& result, const QString& source)
+{
     if (!result.Pasted) {
-        ShowError(tr("No pattern to paste"), tr("%1 holds no pattern Tintwheel can read.\n\n%2")
-                                                 .arg(source, QString::fromStdString(result.Error)));
+        const QString what = result.Kind == FileKind::Unreadable ? tr("%1 cannot be read.")
+                                                                 : tr("%1 holds no pattern Tintwheel can read.");
+        ShowError(tr("No pattern to paste"),
+                  tr("%1\n\n%2").arg(what.arg(source), QString::fromStdString(result.Error)));
         return false;
     }
     ShowChange(result.Change);
-    const std::string& pastedName = session.PastedPattern()->Name;
-    QString name = pastedName.empty() ? tr("Pasted pattern") : ShownName(pastedName);
-    // The chooser finds creatures by their text: a pasted pattern never
-    // takes a creature's name.
-    if (CreatureIndexForText(name.toStdString()) >= 0) {
-        name += tr(" (pasted)");
-    }
+    const QString name = QString::fromStdString(session.PastedName());
     const int item = BoardSession::PastedPatternIndex;
     if (ComboBoxCreature->count() > item) {
         ComboBoxCreature->setItemText(item, name);
@@ -215,8 +238,16 @@ void TForm1::dropEvent(QDropEvent* event)
 
 void TForm1::ShowError(const QString& title, const QString& message)
 {
+    // A message ends with one full stop, whatever the reason it quotes ends
+    // with: the system's "No such file or directory" has none, a reader's
+    // own reasons have one.
+    QString sentence = message;
+    while (!sentence.isEmpty() && (sentence.back() == u'.' || sentence.back().isSpace())) {
+        sentence.chop(1);
+    }
+    sentence += u'.';
     // Plain text: a name from outside with "<b>" in it is no markup.
-    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, title, sentence, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -94,6 +94,8 @@ public:
     // Made when first needed (FileDialog).
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
+    // Patterns to stamp, with the pattern files' filter (PatternDialog).
+    QFileDialog* PatternDialog1 = nullptr;
 
     // Show, paint and resets.
     void FormShow();
@@ -129,6 +131,9 @@ public:
     void EditRedo();
     void EditCopy();
     void EditPaste();
+    // A pattern file chosen in its own dialog becomes the pattern to stamp,
+    // as a paste does.
+    void OpenPatternToStamp();
     void ChooseRule();
     void ViewLiveMarks();
     void HelpKeys();
@@ -201,8 +206,12 @@ private:
     void SaveWorld(const World& world);
     // Names the file and says why it was not opened.
     static QString OpenFailure(const std::filesystem::path& path, const OpenResult& result);
+    QFileDialog& PatternDialog();
     // The pasted pattern becomes the chooser's last item and is selected.
     bool UsePattern(const QString& text, const QString& source);
+    // Shows a paste's answer: the chooser's item and the outline, or why
+    // source (the clipboard, a file) holds no pattern.
+    bool ShowPasted(const PasteResult& result, const QString& source);
 
     // Asks for a file name; an empty path when the user cancels. The dialog
     // offers the name chosen last time.

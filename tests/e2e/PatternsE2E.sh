@@ -3,7 +3,8 @@
 # by xclip is pasted with Ctrl+V, named in the chooser and stamped with a right
 # click; Ctrl+C puts the board back on the clipboard as RLE. Pattern files
 # opened through the Open dialog, gzipped or not, land in the middle of a
-# cleared board.
+# cleared board; one chosen in the pattern dialog (Ctrl+Shift+V) is stamped
+# where the right button clicks.
 #   PatternsE2E.sh TINTWHEEL SCREEN_PROBE OUTPUT_FOLDER
 set -euo pipefail
 source "$(dirname "$0")/E2ECommon.sh"
@@ -121,5 +122,24 @@ press ctrl+o
 answer_file_dialog "$FOLDER/pair.rle.gz"
 focus_window
 expect_pattern_at "opened .rle.gz" 48 49 "O..O" ".OO."
+
+step "Ctrl+Shift+V: a pattern file chosen in its own dialog waits for the right button"
+printf '!Name: Boat\nOO.\nO.O\n.O.\n' | gzip -c >"$FOLDER/boat.cells.gz"
+press d
+expect_soon "lit pixels after D" 0 board_not_black
+press ctrl+shift+v
+wait_for_dialog "Open a pattern to stamp"
+answer_file_dialog "$FOLDER/boat.cells.gz"
+focus_window
+wait_for_input_handled
+expect_equal "$(board_not_black)" 0 "lit pixels once the file is chosen"
+# Its outline under the mouse, then the stamp where the mouse is.
+xdotool mousemove --window "$WINDOW" "$(cell_x 40)" "$(cell_y 40)"
+lit_near_40() { "$PROBE" count $((BX + 195)) $((BY + 195)) 25 25 0 0 0; }
+outline_shown() { [ "$(lit_near_40)" -gt 0 ]; }
+wait_until "$PATIENCE" "no outline near cell 40 40" outline_shown
+expect_equal "$(board_not_black)" "$(lit_near_40)" "lit pixels away from the outline"
+click_at "$(cell_x 40)" "$(cell_y 40)" 3
+expect_pattern_at "stamped boat" 40 40 "OO." "O.O" ".O."
 
 close_program

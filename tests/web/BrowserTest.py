@@ -586,6 +586,51 @@ class CommandsTest(PageTest):
                 self.assertSamePicture(image.convert("RGB").tobytes(), desktop_picture([pattern], 0, 50),
                                        "downloaded picture")
 
+    def test_world_download_opens_in_the_window_and_the_page(self):
+        """World file: 100 lines, one a column, each value followed by a space, CRLF; the desktop
+        program opens it to the same picture as the board it was made from, and so does the page."""
+        seed, generation, tail = 21, 40, 30
+        self.open(f"seed={seed}&gen={generation}&tail={tail}&paused")
+        driver.execute_script("""
+            window.downloaded = {};
+            HTMLAnchorElement.prototype.click = function () {
+              const name = this.download;
+              fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => {
+                window.downloaded[name] = Array.from(new Uint8Array(bytes));
+              });
+            };""")
+        driver.find_element(By.ID, "download-world").click()
+        self.wait_for("window.downloaded['tintwheel-world.txt']")
+        text = bytes(self.js("window.downloaded['tintwheel-world.txt']")).decode("ascii")
+        columns = [line.split(" ") for line in text.split("\r\n")]
+        self.assertEqual(columns[-1], [""])   # every line ends in CRLF, the last one too
+        columns = columns[:-1]
+        self.assertEqual(len(columns), 100)
+        for column in columns:
+            self.assertEqual(len(column), 101)
+            self.assertEqual(column[-1], "")   # every value followed by one space
+        values = {int(value) for column in columns for value in column[:-1]}
+        # Dead, live (the tail plus one) and fading cells of every age but the oldest few, at least.
+        self.assertIn(0, values)
+        self.assertIn(tail + 1, values)
+        self.assertTrue(values <= set(range(tail + 2)))
+        self.assertGreater(len(values), tail // 2)
+        desktop = desktop_picture(["--seed", str(seed)], generation, tail)
+        with tempfile.TemporaryDirectory() as folder:
+            world = os.path.join(folder, "tintwheel-world.txt")
+            with open(world, "w", encoding="ascii", newline="") as file:
+                file.write(text)
+            self.assertSamePicture(desktop_picture([world], 0, tail), desktop, "the world file in the desktop program")
+            # Back through the page's own Open, onto a dead board.
+            driver.find_element(By.ID, "dead").click()
+            self.assertEqual(self.js("tintwheel.api.population()"), 0)
+            chooser = driver.find_element(By.ID, "file")
+            driver.execute_script("arguments[0].hidden = false", chooser)
+            chooser.send_keys(world)
+            self.wait_for("tintwheel.api.population() > 0")
+            self.assertEqual(self.message(), "")
+            self.assertSamePicture(self.canvas_rgb(), desktop, "the world file opened in the page")
+
     def test_undo_and_redo_buttons_wait_for_something_to_do(self):
         self.open("seed=8&paused")
         undo, redo = driver.find_element(By.ID, "undo"), driver.find_element(By.ID, "redo")
@@ -680,26 +725,111 @@ class PatternsTest(PageTest):
         self.assertEqual(self.message(), "")
         self.assertSamePicture(self.canvas_rgb(), desktop_picture([GLIDER_FILE], 0, 50), "opened glider")
 
+    def outline_pixels(self):
+        """The outline layer over the board: {(x, y): (r, g, b)} of every pixel drawn on it."""
+        data = self.js("Array.from(document.getElementById('outline').getContext('2d')"
+                       ".getImageData(0, 0, 500, 500).data)")
+        return {((i // 4) % 500, (i // 4) // 500): tuple(data[i:i + 3])
+                for i in range(0, len(data), 4) if data[i + 3] > 0}
+
+    def point_at(self, x, y):
+        """The pointer moved onto the middle of board cell (x, y), as a person moves the mouse."""
+        board = driver.find_element(By.ID, "board")
+        actions = ActionBuilder(driver)
+        actions.pointer_action.move_to(board, x * CELL + 2 - 250, y * CELL + 2 - 250)
+        actions.perform()
+
+    def creature_items(self):
+        return self.js("Array.from(document.getElementById('creature').options).map((o) => o.text)")
+
+    def assertOutlineAt(self, x, y, width, height):
+        """The outline is the edge of the pattern's box on cell (x, y), one pixel wide, black and
+        white dashes, and nothing else is drawn over the board."""
+        # Cut off at the board's edge, as the window draws it.
+        left, top = x * CELL, y * CELL
+        right, bottom = min((x + width) * CELL, 500) - 1, min((y + height) * CELL, 500) - 1
+        edge = {(i, j) for i in range(left, right + 1) for j in range(top, bottom + 1)
+                if i in (left, right) or j in (top, bottom)}
+        drawn = self.outline_pixels()
+        self.assertEqual(set(drawn), edge)
+        self.assertEqual({drawn[point] for point in edge}, {(0, 0, 0), (255, 255, 255)})
+
     def test_copy_then_paste_with_the_keyboard(self):
+        """Ctrl+C then Ctrl+V: the soup's live cells, stamped with a right click on their top-left
+        cell, come back in place."""
         self.open("seed=4&paused")
         before = self.canvas_rgb()
+        lit = [(i % 100, i // 100) for i in range(10000)
+               if before[3 * ((i // 100 * CELL + 2) * 500 + i % 100 * CELL + 2)] == 255]
+        left, top = min(x for x, _ in lit), min(y for _, y in lit)
         self.focus_page()
         self.chord(Keys.CONTROL, "c")
         driver.find_element(By.ID, "dead").click()
         self.assertEqual(self.js("tintwheel.api.population()"), 0)
         self.chord(Keys.CONTROL, "v")
+        self.assertEqual(self.js("tintwheel.api.population()"), 0)
+        self.click_cell(left, top, MouseButton.RIGHT)
         self.wait_for("tintwheel.api.population() > 0")
-        self.frames()
-        # A random soup reaches every edge, so its live cells come back in place.
+        self.assertEqual(self.js("tintwheel.api.population()"), len(lit))
         self.assertEqual(self.canvas_rgb(), before)
 
-    def test_paste_of_a_pattern(self):
+    def test_paste_stamps_at_the_pointer_under_its_outline(self):
         self.open("seed=4&paused")
-        rle = glider_rle()
-        self.write_clipboard(rle)
+        driver.find_element(By.ID, "dead").click()
+        self.write_clipboard(glider_rle())
         self.focus_page()
         self.chord(Keys.CONTROL, "v")
-        self.assertShowsGlider()
+        # The board is as it was; the pattern is the creature list's new last item, chosen.
+        self.assertEqual(self.js("tintwheel.api.population()"), 0)
+        self.assertEqual(self.message(), "")
+        items = self.creature_items()
+        self.assertEqual(len(items), 12)
+        self.assertEqual(items[-1], "Glider")
+        self.assertEqual(Select(driver.find_element(By.ID, "creature")).first_selected_option.text, "Glider")
+        # The outline follows the pointer over the board, and leaves the board's picture alone.
+        board = self.canvas_rgb()
+        self.point_at(20, 30)
+        self.assertOutlineAt(20, 30, 3, 3)
+        self.point_at(60, 8)
+        self.assertOutlineAt(60, 8, 3, 3)
+        self.point_at(99, 50)
+        self.assertOutlineAt(99, 50, 3, 3)
+        self.assertEqual(max(x for x, _ in self.outline_pixels()), 499)
+        self.assertEqual(self.canvas_rgb(), board)
+        # The right button stamps it where the outline is, and the outline goes.
+        self.click_cell(20, 30, MouseButton.RIGHT)
+        self.wait_for("tintwheel.api.population() === 5")
+        for x, y in ((21, 30), (22, 31), (20, 32), (21, 32), (22, 32)):
+            self.assertEqual(self.cell_colour(x, y), (255, 255, 255), (x, y))
+        self.assertEqual(self.outline_pixels(), {})
+        self.point_at(50, 50)
+        self.assertEqual(self.outline_pixels(), {})
+        # It stays chosen: the middle button stamps it again, without an outline.
+        self.click_cell(50, 50, MouseButton.MIDDLE)
+        self.wait_for("tintwheel.api.population() === 10")
+        # A second paste replaces the item; Escape puts its outline away, and it still stamps.
+        self.write_clipboard("#N Block\nx = 2, y = 2\n2o$2o!\n")
+        self.focus_page()
+        self.chord(Keys.CONTROL, "v")
+        self.assertEqual(self.creature_items()[-1], "Block")
+        self.assertEqual(len(self.creature_items()), 12)
+        self.point_at(70, 70)
+        self.assertOutlineAt(70, 70, 2, 2)
+        self.press(Keys.ESCAPE)
+        self.assertEqual(self.outline_pixels(), {})
+        self.point_at(71, 70)
+        self.assertEqual(self.outline_pixels(), {})
+        self.click_cell(70, 70, MouseButton.RIGHT)
+        self.wait_for("tintwheel.api.population() === 14")
+        # A creature picked from the list is what lands next, with no outline.
+        self.chord(Keys.CONTROL, "v")
+        self.point_at(10, 10)
+        self.assertOutlineAt(10, 10, 2, 2)
+        driver.find_element(By.CSS_SELECTOR, "#creature option[value='4']").click()
+        self.assertEqual(self.outline_pixels(), {})
+        self.click_cell(80, 80, MouseButton.RIGHT)
+        self.wait_for("tintwheel.api.population() === 23")
+        self.assertEqual(self.console_errors(), [])
 
     def test_paste_of_junk_says_why(self):
         self.open("seed=4&paused")
@@ -712,28 +842,55 @@ class PatternsTest(PageTest):
         self.assertIn("B2/S34H", self.message())
         self.assertEqual(self.canvas_rgb(), before)
         self.assertEqual(self.shown_rule(), "Life (B3/S23)")
+        self.assertEqual(len(self.creature_items()), 11)
+        self.point_at(20, 20)
+        self.assertEqual(self.outline_pixels(), {})
 
-    def test_paste_of_a_pattern_with_a_rule_switches_the_rule(self):
+    def test_a_pasted_rule_switches_the_board_at_the_first_stamp(self):
         self.open("seed=4&paused")
+        driver.find_element(By.ID, "dead").click()
+        self.click_cell(5, 5)
+        self.wait_for("tintwheel.api.population() === 1")
+        before = self.canvas_rgb()
         self.write_clipboard("x = 3, y = 3, rule = B36/S23\nbo$2bo$3o!")
         self.focus_page()
         self.chord(Keys.CONTROL, "v")
-        self.wait_for("tintwheel.api.population() === 5")
         self.frames()
         self.assertEqual(self.message(), "")
+        self.assertEqual(self.shown_rule(), "Life (B3/S23)")
+        self.click_cell(40, 40, MouseButton.RIGHT)
+        self.wait_for("tintwheel.api.population() === 6")
+        self.frames()
         self.assertEqual(self.shown_rule(), "HighLife (B36/S23)")
-        # One action: undo brings back the soup and its rule together.
+        # One action: undo takes back the cells and the rule together, redo brings both.
+        self.focus_page()
         self.chord(Keys.CONTROL, "z")
         self.frames()
         self.assertEqual(self.shown_rule(), "Life (B3/S23)")
-        self.assertGreater(self.js("tintwheel.api.population()"), 4000)
+        self.assertEqual(self.canvas_rgb(), before)
+        self.chord(Keys.CONTROL, "y")
+        self.frames()
+        self.assertEqual(self.shown_rule(), "HighLife (B36/S23)")
+        self.assertEqual(self.js("tintwheel.api.population()"), 6)
+        # Only the first stamp brings it: a later one leaves the rule chosen since.
+        Select(driver.find_element(By.ID, "rule-choice")).select_by_value("B3/S23")
+        self.click_cell(60, 60, MouseButton.RIGHT)
+        self.wait_for("tintwheel.api.population() === 11")
+        self.frames()
+        self.assertEqual(self.shown_rule(), "Life (B3/S23)")
 
-    def drop(self, script):
+    def drop(self, script, on="board", cell=None):
+        """A drop on element on: on its middle, or on the middle of board cell (x, y)."""
         driver.execute_script("""
             const data = new DataTransfer();
             """ + script + """
-            document.getElementById('board').dispatchEvent(
-                new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));""")
+            const target = document.getElementById(arguments[0]);
+            const box = target.getBoundingClientRect();
+            const at = arguments[1];
+            const x = at ? box.left + at[0] * 5 + 2 : box.left + box.width / 2;
+            const y = at ? box.top + at[1] * 5 + 2 : box.top + box.height / 2;
+            target.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true,
+                                                         clientX: x, clientY: y}));""", on, cell)
 
     def test_drop_of_a_file(self):
         self.open("seed=4&paused")
@@ -741,11 +898,34 @@ class PatternsTest(PageTest):
         self.drop("data.items.add(new File([%s], 'glider.rle'));" % json.dumps(rle))
         self.assertShowsGlider()
 
-    def test_drop_of_text(self):
+    def test_drop_of_text_is_a_paste(self):
+        """Text dropped on the board lands there, its top-left corner on the cell under the drop,
+        and stays the pattern to stamp; dropped beside the board it waits for the right button."""
         self.open("seed=4&paused")
+        driver.find_element(By.ID, "dead").click()
         rle = glider_rle()
-        self.drop("data.setData('text/plain', %s);" % json.dumps(rle))
-        self.assertShowsGlider()
+        self.drop("data.setData('text/plain', %s);" % json.dumps(rle), cell=(30, 40))
+        self.wait_for("tintwheel.api.population() === 5")
+        for x, y in ((31, 40), (32, 41), (30, 42), (31, 42), (32, 42)):
+            self.assertEqual(self.cell_colour(x, y), (255, 255, 255), (x, y))
+        self.assertEqual(self.creature_items()[-1], "Glider")
+        self.assertEqual(self.js("tintwheel.api.generation()"), 0)
+        self.assertEqual(self.outline_pixels(), {})
+        # Beside the board: nothing lands, the outline waits under the pointer.
+        self.drop("data.setData('text/plain', '#N Block\\nx = 2, y = 2\\n2o$2o!\\n');", on="numbers")
+        self.frames()
+        self.assertEqual(self.js("tintwheel.api.population()"), 5)
+        self.assertEqual(self.creature_items()[-1], "Block")
+        self.point_at(10, 20)
+        self.assertOutlineAt(10, 20, 2, 2)
+        self.click_cell(10, 20, MouseButton.RIGHT)
+        self.wait_for("tintwheel.api.population() === 9")
+        # Junk says why, as a paste does, and changes nothing.
+        self.drop("data.setData('text/plain', 'Dear diary');", cell=(50, 50))
+        self.wait_for("!document.getElementById('message').hidden")
+        self.assertIn("The dropped text", self.message())
+        self.assertEqual(self.js("tintwheel.api.population()"), 9)
+        self.assertEqual(self.creature_items()[-1], "Block")
 
     def test_file_chooser(self):
         self.open("seed=4&paused")
@@ -856,11 +1036,17 @@ class LinkRunsTest(PageTest):
 
     def test_an_open_during_the_run_is_not_run_on(self):
         glider = glider_rle()
+
+        def choose_file():
+            chooser = driver.find_element(By.ID, "file")
+            driver.execute_script("arguments[0].hidden = false", chooser)
+            chooser.send_keys(os.path.abspath(GLIDER_FILE))
+
         opens = [
-            ("paste", lambda: self.paste(glider)),
-            ("drop", lambda: driver.execute_script("""
+            ("file chooser", choose_file),
+            ("drop of a file", lambda: driver.execute_script("""
                 const data = new DataTransfer();
-                data.setData('text/plain', arguments[0]);
+                data.items.add(new File([arguments[0]], 'glider.rle'));
                 document.getElementById('board').dispatchEvent(
                     new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));""", glider)),
         ]

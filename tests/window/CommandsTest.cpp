@@ -315,6 +315,8 @@ private slots:
         QTest::newRow("Ctrl+Shift+E") << int(Qt::Key_E) << int(Qt::ControlModifier | Qt::ShiftModifier)
                                       << QStringLiteral("AnimationOptions");
         QTest::newRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier) << QStringLiteral("HelpKeys");
+        QTest::newRow("Ctrl+Shift+V") << int(Qt::Key_V) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                      << QStringLiteral("PatternDialog1");
     }
 
     void commandKeysOpenTheirDialogs()
@@ -602,11 +604,14 @@ private slots:
         AnswerFileDialog(folder.filePath(QStringLiteral("no such file")));
         form->ButtonOpenCurrentWorld->click();
         QVERIFY(message.contains(QStringLiteral("no such file")));
+        // The system's reason comes without a full stop; the message ends with one.
+        QVERIFY2(message.endsWith(u'.') && !message.endsWith(QStringLiteral("..")), qPrintable(message));
         message.clear();
         CatchMessage(message);
         AnswerFileDialog(damaged);
         form->ButtonOpenBeginning->click();
         QVERIFY(!message.isEmpty());
+        QVERIFY2(message.endsWith(u'.') && !message.endsWith(QStringLiteral("..")), qPrintable(message));
         QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(99 * 5, 0));   // does not fit
         QCOMPARE(form->UndoHistory().UndoDepth(), depth);
     }
@@ -1297,6 +1302,87 @@ private slots:
         form->EditUndo();
         QCOMPARE(BoardRule, LifeRule::Conway());
         QVERIFY(CurrentWorld == before);
+    }
+
+    void aPatternFileOpensAsAPatternToStamp()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        // The world files' dialog keeps no filter and no title of its own.
+        QStringList worldFilters;
+        QString worldTitle;
+        WhenDialogOpens<QFileDialog>([&](QFileDialog* dialog) {
+            worldFilters = dialog->nameFilters();
+            worldTitle = dialog->windowTitle();
+            dialog->reject();
+        });
+        Key(Qt::Key_O, Qt::ControlModifier, form.get());
+        QVERIFY2(!worldFilters.join(QLatin1Char(' ')).contains(QStringLiteral("*.rle")), qPrintable(worldFilters.join('|')));
+
+        const QString path = folder.filePath(QStringLiteral("replicator.rle.gz"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(QStringLiteral(TINTWHEEL_PATTERN_DIR "/glider.rle.gz"), path));
+        QStringList filters;
+        QString title;
+        // Ctrl+Shift+V, and the file's name typed into the dialog that opens.
+        auto stampFile = [&](const QString& typed, QString* message = nullptr) {
+            WhenDialogOpens<QFileDialog>([&, typed, message](QFileDialog* dialog) {
+                filters = dialog->nameFilters();
+                title = dialog->windowTitle();
+                FileNameEdit(dialog)->setCompleter(nullptr);
+                FileNameEdit(dialog)->setText(typed);
+                if (message != nullptr) {
+                    CatchMessage(*message);
+                }
+                QTest::keyClick(FileNameEdit(dialog), Qt::Key_Return);
+            });
+            Key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, form.get());
+        };
+        const std::size_t depth = form->UndoHistory().UndoDepth();
+        stampFile(path);
+        QCOMPARE(filters, (QStringList{QStringLiteral("Life patterns (*.rle *.cells *.lif *.life *.mcl *.gz)"),
+                                       QStringLiteral("All files (*)")}));
+        QCOMPARE(title, QStringLiteral("Open a pattern to stamp"));
+        QVERIFY(worldTitle != title);
+        // The file is the chooser's last item, chosen, its outline waiting; the board is as it was.
+        QCOMPARE(form->ComboBoxCreature->count(), CreatureCount + 1);
+        QCOMPARE(form->ComboBoxCreature->currentText(), QStringLiteral("Glider"));
+        QCOMPARE(CreatureIndex, BoardSession::PastedPatternIndex);
+        QCOMPARE(form->PaintBox1->Outline(), QSize(3, 3));
+        QCOMPARE(CountLive(), 0);
+        QCOMPARE(form->UndoHistory().UndoDepth(), depth);
+        QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(30 * 5 + 2, 40 * 5 + 2));
+        QCOMPARE(LiveCells(CurrentWorld), (CellSet{{31, 40}, {32, 41}, {30, 42}, {31, 42}, {32, 42}}));
+        QVERIFY(form->PaintBox1->Outline().isEmpty());
+
+        // Its rule comes with the first stamp, and one undo takes back both.
+        const QString highLife = folder.filePath(QStringLiteral("highlife.rle"));
+        WriteText(highLife, "x = 2, y = 2, rule = B36/S23\n2o$2o!\n");
+        stampFile(highLife);
+        QCOMPARE(form->ComboBoxCreature->currentText(), QStringLiteral("highlife"));
+        QCOMPARE(BoardRule, LifeRule::Conway());
+        const World before = CurrentWorld;
+        QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+        QCOMPARE(form->ButtonRule->text(), QStringLiteral("HighLife\nB36/S23"));
+        QCOMPARE(CountLive(), 9);
+        form->EditUndo();
+        QCOMPARE(BoardRule, LifeRule::Conway());
+        QVERIFY(CurrentWorld == before);
+
+        // A world file, or a file that is no pattern, says why and changes nothing.
+        const QString world = folder.filePath(QStringLiteral("board.world"));
+        WriteText(world, "0 51 0 \r\n");
+        const QString junk = folder.filePath(QStringLiteral("junk.rle"));
+        WriteText(junk, "x = 2, y = 2\n2q!\n");
+        for (const auto& [file, says] : {std::pair{world, QStringLiteral("world file")},
+                                         std::pair{junk, QStringLiteral("holds no pattern")}}) {
+            const Snapshot unchanged = Snapshot::Take(*form);
+            QString message;
+            stampFile(file, &message);
+            QVERIFY2(message.contains(says) && message.contains(file), qPrintable(message + QStringLiteral(" / ") + file));
+            QVERIFY(Snapshot::Take(*form) == unchanged);
+            QCOMPARE(form->ComboBoxCreature->itemText(BoardSession::PastedPatternIndex), QStringLiteral("highlife"));
+        }
     }
 
     void theCommandLineFileIsTheFirstBoard_data()
