@@ -3,6 +3,7 @@
 //
 //   tintwheel [--rule RULE] [FILE]
 //   tintwheel --export-gif OUT.gif [--generations N] [--scale S] [--frame-ms MS] [--tail T] [--rule RULE] [--seed N] [FILE]
+//   tintwheel --export-webp OUT.webp [the same options as --export-gif]
 //   tintwheel --export-png OUT.png [--scale S] [--tail T] [--generation N] [--rule RULE] [--seed N] [FILE]
 //   tintwheel --export-rle OUT.rle [--generation N] [--rule RULE] [--seed N] [FILE]
 //   tintwheel --population N [--rule RULE] [--tail T] [--seed N] [FILE]
@@ -21,6 +22,7 @@
 #pragma once
 
 #include "GifAnimation.h"
+#include "WebpAnimation.h"
 #include "LifeRule.h"
 
 #include <QString>
@@ -34,7 +36,7 @@
 inline constexpr int DefaultIdentifyGenerations = 100'000;
 
 struct CommandLine {
-    enum class Action { Window, ExportGif, ExportPng, ExportRle, Population, Identify, Exit };
+    enum class Action { Window, ExportGif, ExportWebp, ExportPng, ExportRle, Population, Identify, Exit };
     Action Do = Action::Window;
 
     // Action::Exit: what to print, where, and the exit status.
@@ -44,7 +46,7 @@ struct CommandLine {
 
     std::filesystem::path File;     // the board to start from; empty for none
     std::filesystem::path Output;   // the export's file
-    AnimationOptions Animation;     // Generations, Scale, FrameMilliseconds for a GIF
+    AnimationOptions Animation;     // Generations, Scale, FrameMilliseconds for a GIF or WebP
     int Scale = 1;                  // for a PNG
     std::int32_t Tail = 50;
     int Generation = 0;             // generations run before a PNG or RLE is taken, counted, or looked at

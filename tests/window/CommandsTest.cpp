@@ -1496,6 +1496,28 @@ private slots:
         QVERIFY(!form->UndoHistory().CanRedo());
     }
 
+    // WebP is offered beside GIF, and its file takes its own suffix.
+    void animationCanBeWebp()
+    {
+        ShowForm();
+        const QString path = folder.filePath(QStringLiteral("format-choice"));
+        QString formats;
+        WhenDialogOpens<QDialog>([&](QDialog* dialog) {
+            auto* format = dialog->findChild<QComboBox*>(QStringLiteral("Format"));
+            for (int i = 0; i < format->count(); ++i) {
+                formats += format->itemText(i) + QLatin1Char(';');
+            }
+            format->setCurrentIndex(1);
+            dialog->findChild<QSpinBox*>(QStringLiteral("Generations"))->setValue(4);
+            AnswerFileDialog(path);
+            dialog->accept();
+        });
+        form->ExportAnimation();
+        QVERIFY2(formats.startsWith(QStringLiteral("GIF;WebP")), qPrintable(formats));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".gif")));
+        QCOMPARE(WebpFrames(path + QStringLiteral(".webp")), 5);
+    }
+
     void cancelledAnimationLeavesNoFile()
     {
         ShowForm();

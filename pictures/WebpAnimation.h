@@ -1,0 +1,37 @@
+// Animated WebP pictures of a world running on: the same generations, scale,
+// pace and marks as the GIF (GifAnimation.h), written lossless through
+// libwebp's animation encoder.
+//
+// Every frame is the board painter's own picture of its generation, pixel
+// for pixel what the PNG export writes, since lossless WebP keeps 32-bit
+// pixels as they are. libwebp finds the rectangle each frame changes and
+// merges a frame that changes nothing into the one before (a longer frame):
+// a settled stretch costs almost nothing, and frames that all show one
+// picture (a still life) make a still image. The whole file is assembled in
+// memory (a few megabytes for thousands of frames) and written through
+// AtomicFile, so a failed or cancelled export leaves nothing behind and an
+// existing file untouched.
+#pragma once
+
+#include "GifAnimation.h"
+
+#include <climits>
+#include <filesystem>
+#include <system_error>
+
+// WebP counts time in whole milliseconds in an int: an animation lasts at
+// most INT_MAX ms, about 24 days.
+[[nodiscard]] constexpr bool WebpDurationFits(const AnimationOptions& options) noexcept
+{
+    return static_cast<long long>(options.Generations + 1) * options.FrameMilliseconds <= INT_MAX;
+}
+
+// As WriteAnimation (GifAnimation.h), with the same options, refusals and
+// progress, into a WebP file: options.Generations + 1 generations shown for
+// options.FrameMilliseconds each, playing forever where options.LoopForever,
+// else once. A duration beyond WebpDurationFits is invalid_argument too;
+// libwebp's own failures come back in its words ("WebP encoder: ...").
+[[nodiscard]] std::error_code WriteWebpAnimation(const std::filesystem::path& path, const World& current,
+                                                 const World& next, std::int32_t tailLength,
+                                                 const AnimationOptions& options,
+                                                 const AnimationProgress& progress = {});
