@@ -246,6 +246,17 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
         tailLength > MaxAnimationTail) {
         return std::make_error_code(std::errc::invalid_argument);
     }
+    // The worlds of the first frame, and how many frames.
+    const auto worlds = std::make_unique<Worlds>();
+    worlds->current = current;
+    worlds->next = next;
+    int total = options.Generations + 1;
+    if (options.ClosedLoop) {
+        if (const std::error_code error = StartOfLoop(worlds->current, worlds->next, tailLength, options.Rule,
+                                                      options.Generations, MaxAnimationGenerations + 1, total)) {
+            return error;
+        }
+    }
     AtomicFile file;
     if (const std::error_code error = file.Open(path)) {
         return error;
@@ -284,12 +295,8 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
     const std::unique_ptr<WebPMemoryWriter, MemoryClearer> ownedBytes(&pending.Bytes);
 
     const CellColours colours(tailLength);
-    const auto worlds = std::make_unique<Worlds>();
-    worlds->current = current;
-    worlds->next = next;
     PaintWorld(*canvas, worlds->current, colours);
 
-    const int total = options.Generations + 1;
     const int cellSide = CellSize * options.Scale;
     for (int frame = 1; frame <= total; ++frame) {
         if (frame > 1) {

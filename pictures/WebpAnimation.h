@@ -21,13 +21,16 @@
 
 // WebP counts time in whole milliseconds in an int: an animation lasts at
 // most INT_MAX ms, about 24 days.
+// A loop's frames are at most MaxAnimationGenerations + 1 whatever its search.
 [[nodiscard]] constexpr bool WebpDurationFits(const AnimationOptions& options) noexcept
 {
-    return static_cast<long long>(options.Generations + 1) * options.FrameMilliseconds <= INT_MAX;
+    const long long frames = options.ClosedLoop ? MaxAnimationGenerations + 1LL : options.Generations + 1LL;
+    return frames * options.FrameMilliseconds <= INT_MAX;
 }
 
-// As WriteAnimation (GifAnimation.h), with the same options, refusals and
-// progress, into a WebP file: options.Generations + 1 generations shown for
+// As WriteAnimation (GifAnimation.h), with the same options, loops, refusals
+// and progress, into a WebP file: options.Generations + 1 generations (or the
+// loop's) shown for
 // options.FrameMilliseconds each, playing forever where options.LoopForever,
 // else once. A duration beyond WebpDurationFits is invalid_argument too;
 // libwebp's own failures come back in its words ("WebP encoder: ...").

@@ -1,5 +1,6 @@
 #include "BoardPainter.h"
 #include "CoreState.h"
+#include "LoopOracle.h"
 #include "FolderTest.h"
 #include "PixelSurface.h"
 #include "WebpAnimation.h"
@@ -179,6 +180,64 @@ TEST_F(WebpAnimationTest, EveryGenerationShowsThePaintersPictureForItsTime)
             board.Step();
         }
     }
+}
+
+const char* const Pulsar[] = {
+    "..OOO...OOO..", ".............", "O....O.O....O", "O....O.O....O", "O....O.O....O",
+    "..OOO...OOO..", ".............", "..OOO...OOO..", "O....O.O....O", "O....O.O....O",
+    "O....O.O....O", ".............", "..OOO...OOO..",
+};
+
+// One whole period, each frame its generation's picture for its time, and
+// the picture a period on is the first frame's again.
+TEST_F(WebpAnimationTest, ALoopIsOnePeriodThatCloses)
+{
+    const struct {
+        const char* name;
+        std::int32_t tail;
+        CellSet cells;
+        int frames;
+    } cases[] = {
+        {"a pulsar", 50, PictureCells(Pulsar, 40, 40), 3},
+        {"a glider round the torus", 3, PictureCells(Glider, 97, 97), 400},
+    };
+    constexpr int Milliseconds = 20;
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBoard board;
+        board.tail = c.tail;
+        board.SetLive(c.cells);
+        const auto loop = PlainLoop(board, 500);
+        ASSERT_TRUE(loop.has_value());
+        const fs::path path = folder_ / ("loop" + std::to_string(index++) + ".webp");
+        AnimationOptions options;
+        options.ClosedLoop = true;
+        options.Generations = 1000;
+
+        const std::error_code error = WriteWebpAnimation(path, board.current, board.next, board.tail, options);
+        ASSERT_FALSE(error) << error.message();
+
+        const DecodedWebp webp = Decode(path);
+        ASSERT_TRUE(webp.Read);
+        EXPECT_EQ(webp.Frames, c.frames);
+        ASSERT_EQ(webp.Ends.size(), static_cast<std::size_t>(c.frames));
+        EXPECT_EQ(webp.Ends.back(), c.frames * Milliseconds);
+        board.Step(loop->first);
+        for (int frame = 0; frame <= c.frames; ++frame) {
+            const auto& canvas = webp.Canvases[static_cast<std::size_t>(frame % c.frames)];
+            EXPECT_EQ(CompareWithPainter(canvas, board.current, board.tail, 1, false), "") << "frame " << frame;
+            board.Step();
+        }
+    }
+    TestBoard glider;
+    glider.SetLive(PictureCells(Glider, 10, 10));
+    const fs::path refused = folder_ / "unsettled.webp";
+    AnimationOptions options;
+    options.ClosedLoop = true;
+    options.Generations = 300;
+    EXPECT_EQ(WriteWebpAnimation(refused, glider.current, glider.next, glider.tail, options), LoopError::Unsettled);
+    EXPECT_FALSE(fs::exists(refused));
 }
 
 TEST_F(WebpAnimationTest, RefusalsAndCancelsLeaveTheOldFileAlone)

@@ -195,7 +195,15 @@ int RunHeadless(const CommandLine& command)
         AnimationOptions options = command.Animation;
         options.Rule = own.Rule;
         const auto write = command.Do == CommandLine::Action::ExportGif ? &WriteAnimation : &WriteWebpAnimation;
-        done = Written(command.Output, Reason(write(command.Output, own.Current, own.Next, own.TailLength, options, {})));
+        const std::error_code error = write(command.Output, own.Current, own.Next, own.TailLength, options, {});
+        if (error == LoopError::Unsettled) {
+            done = Fail(QStringLiteral("no loop: the board has not settled, tails and all, by generation %1")
+                            .arg(options.Generations));
+        } else if (error == LoopError::TooLong) {
+            done = Fail(QStringLiteral("no loop: the board's loop is longer than %1 frames").arg(MaxAnimationGenerations + 1));
+        } else {
+            done = Written(command.Output, Reason(error));
+        }
         break;
     }
     case CommandLine::Action::Window:
@@ -229,7 +237,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         {QStringLiteral("rule"), QStringLiteral("The rule, in place of FILE's: B3/S23, 23/3, B2n3/S23-q, or a name such as HighLife (Life). "
                        "A grid suffix (:T100,100) is read and left aside: the board is the 100 x 100 torus."),
          QStringLiteral("RULE")},
-        {QStringLiteral("generations"), QStringLiteral("GIF, WebP: generations after the first frame, 1 to 10000 (200). "
+        {QStringLiteral("loop"), QStringLiteral("GIF, WebP: run until the board has settled, tails and all, and write exactly one period, "
+                       "whose last frame leads into the first; --generations is then how far to look (100000).")},
+        {QStringLiteral("generations"), QStringLiteral("GIF, WebP: generations after the first frame, 1 to 10000 (200); with --loop, 1 to 1000000. "
                        "Identify: the last generation looked at, 1 to 10000000 (100000)."), QStringLiteral("N")},
         {QStringLiteral("scale"), QStringLiteral("Pixels per board pixel: 1, 2 or 4 (1)."), QStringLiteral("S")},
         {QStringLiteral("frame-ms"), QStringLiteral("GIF, WebP: time per frame in milliseconds, at least 20 (20)."), QStringLiteral("MS")},
@@ -287,7 +297,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     const struct {
         const char* option;
         bool allowed;
-    } allowed[] = {{"generations", animation || identify}, {"frame-ms", animation}, {"generation", png || rle},
+    } allowed[] = {{"generations", animation || identify}, {"frame-ms", animation}, {"loop", animation}, {"generation", png || rle},
                    {"scale", animation || png}, {"tail", animation || png || population}, {"seed", headless}};
     for (const auto& option : allowed) {
         if (parser.isSet(QString::fromLatin1(option.option)) && !option.allowed) {
@@ -334,8 +344,12 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         }
     };
     read("tail", 0, MaxAnimationTail, command.Tail);
+    command.Animation.ClosedLoop = animation && parser.isSet(QStringLiteral("loop"));
     if (identify) {
         read("generations", 1, MaxGeneration, command.Generation);
+    } else if (command.Animation.ClosedLoop) {
+        command.Animation.Generations = DefaultIdentifyGenerations;
+        read("generations", 1, MaxLoopSearch, command.Animation.Generations);
     } else {
         read("generations", 1, MaxAnimationGenerations, command.Animation.Generations);
     }

@@ -4,6 +4,7 @@
 //   tintwheel [--rule RULE] [FILE]
 //   tintwheel --export-gif OUT.gif [--generations N] [--scale S] [--frame-ms MS] [--tail T] [--rule RULE] [--seed N] [FILE]
 //   tintwheel --export-webp OUT.webp [the same options as --export-gif]
+//   tintwheel --export-gif|--export-webp OUT --loop [--generations N] [...]
 //   tintwheel --export-png OUT.png [--scale S] [--tail T] [--generation N] [--rule RULE] [--seed N] [FILE]
 //   tintwheel --export-rle OUT.rle [--generation N] [--rule RULE] [--seed N] [FILE]
 //   tintwheel --population N [--rule RULE] [--tail T] [--seed N] [FILE]
@@ -16,6 +17,9 @@
 // the generation and its live cells, and nothing else on standard output;
 // --identify prints one line, "settled G period P" (and " moves DX DY every
 // Q" for a lone spaceship) or "unsettled N", both with status 0.
+// With --loop an export is one whole period of the settled board, found
+// within N generations (100 000); a board with no loop in reach writes no
+// file and fails.
 // A failure is one line on standard error, with a non-zero exit status. An
 // export ended by Ctrl+C, SIGTERM, SIGHUP or SIGQUIT leaves no temporary
 // file and the old output as it was (AtomicFile.h).

@@ -3,6 +3,7 @@
 #include "FileError.h"
 #include "Unit1.h"
 
+#include "CommandLine.h"
 #include "GifAnimation.h"
 #include "WebpAnimation.h"
 #include "PaintBox.h"
@@ -90,6 +91,16 @@ bool AskAnimationOptions(QWidget* parent, AnimationOptions& options, AnimationFo
     frame->setSuffix(QObject::tr(" ms"));
     frame->setValue(options.FrameMilliseconds);
     frame->setToolTip(QObject::tr("Viewers slow down frames shorter than 20 ms"));
+    auto* closed = new QCheckBox(QObject::tr("One whole loop, once the board has settled"), &dialog);
+    closed->setObjectName(QStringLiteral("ClosedLoop"));
+    closed->setToolTip(QObject::tr("Runs the board until it repeats, tails and all, and writes one period: "
+                                   "the last frame leads into the first. Generations is then how far to look."));
+    // The generations are a search's reach while a loop is asked for.
+    QObject::connect(closed, &QCheckBox::toggled, generations, [generations](bool on) {
+        generations->setRange(1, on ? MaxLoopSearch : MaxAnimationGenerations);
+        generations->setValue(on ? DefaultIdentifyGenerations : 200);
+    });
+    closed->setChecked(options.ClosedLoop);
     auto* loop = new QCheckBox(QObject::tr("Loop forever"), &dialog);
     loop->setObjectName(QStringLiteral("LoopForever"));
     loop->setChecked(options.LoopForever);
@@ -98,6 +109,7 @@ bool AskAnimationOptions(QWidget* parent, AnimationOptions& options, AnimationFo
     marks->setChecked(options.LiveMarks);
     form->addRow(QObject::tr("Format:"), formats);
     form->addRow(QObject::tr("Generations:"), generations);
+    form->addRow(closed);
     form->addRow(QObject::tr("Scale:"), scale);
     form->addRow(QObject::tr("Time per frame:"), frame);
     form->addRow(loop);
@@ -110,6 +122,7 @@ bool AskAnimationOptions(QWidget* parent, AnimationOptions& options, AnimationFo
         return false;
     }
     format = static_cast<AnimationFormat>(formats->currentData().toInt());
+    options.ClosedLoop = closed->isChecked();
     options.Generations = generations->value();
     options.Scale = scale->currentData().toInt();
     options.FrameMilliseconds = frame->value();
@@ -176,7 +189,9 @@ void TForm1::ExportAnimation()
     // The frames come from copies of the worlds: the board, the counter and
     // everything else stay as they are.
     const Board& board = session.OnBoard();
-    const AnimationProgress advance = [&progress](int done, int /*total*/) {
+    const AnimationProgress advance = [&progress](int done, int total) {
+        // A loop's frames are known once it is found.
+        progress.setMaximum(total);
         progress.setValue(done);
         return !progress.wasCanceled();
     };

@@ -45,6 +45,10 @@ private slots:
              M::ExportWebp, 0, ""},
             {{"--export-webp", "a.webp", "--generations", "10000", "--frame-ms", "655350"}, M::Exit, 2, "WebP"},
             {{"--export-webp", "a.webp", "--generation", "3"}, M::Exit, 2, "--generation"},
+            {{"--export-png", "a.png", "--loop"}, M::Exit, 2, "--loop"},
+            {{"--export-webp", "a.webp", "--loop"}, M::ExportWebp, 0, ""},
+            {{"--export-gif", "a.gif", "--loop", "--generations", "500000"}, M::ExportGif, 0, ""},
+            {{"--export-gif", "a.gif", "--loop", "--generations", "1000001"}, M::Exit, 2, "--generations"},
             {{"--export-webp", "a.webp", "--export-gif", "b.gif"}, M::Exit, 2, "one"},
             {{"--export-png", "a.png", "--generation", "5", "--scale", "4"}, M::ExportPng, 0, ""},
             {{"--export-png", "a.png", "--scale", "3"}, M::Exit, 2, "--scale"},
@@ -89,7 +93,12 @@ private slots:
             QVERIFY(command.ToStandardError);
             QVERIFY(!command.Message.trimmed().contains(QLatin1Char('\n')));
         }
-        if (command.Do == CommandLine::Action::ExportGif || command.Do == CommandLine::Action::ExportWebp) {
+        const bool loop = arguments.contains(QStringLiteral("--loop"));
+        QCOMPARE(command.Animation.ClosedLoop, loop && status == 0);
+        if (loop && status == 0) {
+            // The reach of the search: as --identify's unless given.
+            QCOMPARE(command.Animation.Generations, arguments.contains(QStringLiteral("500000")) ? 500000 : 100000);
+        } else if (command.Do == CommandLine::Action::ExportGif || command.Do == CommandLine::Action::ExportWebp) {
             QCOMPARE(command.Animation.Generations, 10);
             QCOMPARE(command.Animation.Scale, 2);
             QCOMPARE(command.Animation.FrameMilliseconds, 50);

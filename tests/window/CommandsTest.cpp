@@ -1518,6 +1518,28 @@ private slots:
         QCOMPARE(WebpFrames(path + QStringLiteral(".webp")), 5);
     }
 
+    // A blinker drawn on a dead board: its loop is two frames, whatever the
+    // generations asked for were.
+    void loopExportWritesOnePeriod()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        for (const int x : {20, 21, 22}) {
+            QTest::mousePress(form->PaintBox1, Qt::LeftButton, Qt::NoModifier, QPoint(5 * x + 2, 5 * 30 + 2));
+        }
+        const QString path = folder.filePath(QStringLiteral("blinker-loop.gif"));
+        int reach = 0;
+        WhenDialogOpens<QDialog>([&](QDialog* dialog) {
+            dialog->findChild<QCheckBox*>(QStringLiteral("ClosedLoop"))->setChecked(true);
+            reach = dialog->findChild<QSpinBox*>(QStringLiteral("Generations"))->value();
+            AnswerFileDialog(path);
+            dialog->accept();
+        });
+        form->ExportAnimation();
+        QCOMPARE(reach, 100000);
+        QCOMPARE(GifFrames(path), 2);
+    }
+
     void cancelledAnimationLeavesNoFile()
     {
         ShowForm();
