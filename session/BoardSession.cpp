@@ -66,8 +66,9 @@ void BoardSession::Follow(const BoardChange& change)
         }
         if (watching && watch.Settled()) {
             // The record keeps where the cycle starts, so that undo and redo
-            // bring the mark back with the graph.
-            record->Mark(watch.Settled()->Start);
+            // bring the mark back with the graph; from one whole cycle on, the
+            // graph shows the way there.
+            record->Mark(watch.Settled()->Start, watch.Settled()->Period);
         }
     } else if (change.Cells || change.Rule) {
         // A tail change keeps the live cells, and with them the watch.
