@@ -293,6 +293,22 @@ BoardChange BoardSession::RunRound(const StepShow& show, std::chrono::nanosecond
     return change;
 }
 
+void BoardSession::SetStopWhenSettled(bool on) noexcept
+{
+    stopWhenSettled = on;
+    const std::optional<Cycle>& cycle = Settled();
+    if (!on || !running || !cycle) {
+        return;
+    }
+    // How far past the cycle's close, through the wrap of the counter.
+    const auto past = static_cast<std::int32_t>(static_cast<std::uint32_t>(board.Generation) -
+                                                static_cast<std::uint32_t>(cycle->Start) -
+                                                static_cast<std::uint32_t>(cycle->Period));
+    if (past >= 0) {
+        RequestStop();
+    }
+}
+
 bool BoardSession::ClosedCycle() const noexcept
 {
     const std::optional<Cycle>& cycle = Settled();
