@@ -73,16 +73,17 @@ bool AskAnimationOptions(QWidget* parent, AnimationOptions& options, AnimationFo
     dialog.setObjectName(QStringLiteral("AnimationOptions"));
     dialog.setWindowTitle(QObject::tr("Export an animation"));
     auto* form = new QFormLayout(&dialog);
-    auto* formats = new QComboBox(&dialog);
-    formats->setObjectName(QStringLiteral("Format"));
-    formats->addItem(QObject::tr("GIF"), static_cast<int>(AnimationFormat::Gif));
-    formats->addItem(QObject::tr("WebP, lossless (smaller)"), static_cast<int>(AnimationFormat::Webp));
-    formats->setCurrentIndex(std::max(0, formats->findData(static_cast<int>(format))));
     auto* generations = new QSpinBox(&dialog);
     generations->setObjectName(QStringLiteral("Generations"));
     generations->setRange(1, MaxAnimationGenerations);
     generations->setValue(options.Generations);
     generations->setToolTip(QObject::tr("Generations after the board as it is now"));
+    // Made after the generations, which keep the focus the dialog opens with.
+    auto* formats = new QComboBox(&dialog);
+    formats->setObjectName(QStringLiteral("Format"));
+    formats->addItem(QObject::tr("GIF"), static_cast<int>(AnimationFormat::Gif));
+    formats->addItem(QObject::tr("WebP, lossless (smaller)"), static_cast<int>(AnimationFormat::Webp));
+    formats->setCurrentIndex(std::max(0, formats->findData(static_cast<int>(format))));
     auto* scale = ScaleChoice(&dialog);
     scale->setCurrentIndex(std::max(0, scale->findData(options.Scale)));
     auto* frame = new QSpinBox(&dialog);
@@ -107,9 +108,12 @@ bool AskAnimationOptions(QWidget* parent, AnimationOptions& options, AnimationFo
     auto* marks = new QCheckBox(QObject::tr("Mark live cells"), &dialog);
     marks->setObjectName(QStringLiteral("LiveMarks"));
     marks->setChecked(options.LiveMarks);
-    form->addRow(QObject::tr("Format:"), formats);
+    // Tab goes down the rows as they are shown.
+    QWidget::setTabOrder(generations, closed);
+    QWidget::setTabOrder(closed, formats);
     form->addRow(QObject::tr("Generations:"), generations);
     form->addRow(closed);
+    form->addRow(QObject::tr("Format:"), formats);
     form->addRow(QObject::tr("Scale:"), scale);
     form->addRow(QObject::tr("Time per frame:"), frame);
     form->addRow(loop);
