@@ -173,10 +173,6 @@ struct Pending {
 // WebP's frame durations have 24 bits.
 constexpr int LongestFrame = (1 << 24) - 1;
 
-} // namespace
-
-namespace {
-
 // Encodes the rectangle of picture in pixels as the next frame, left in
 // place under the frames after it; the offsets must be even.
 std::error_code Encode(WebPPicture& picture, const WebPConfig& config, int left, int top, int width, int height,

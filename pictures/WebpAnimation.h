@@ -1,13 +1,15 @@
 // Animated WebP pictures of a world running on: the same generations, scale,
 // pace and marks as the GIF (GifAnimation.h), written lossless through
-// libwebp's animation encoder.
+// libwebp's encoder and muxer.
 //
 // Every frame is the board painter's own picture of its generation, pixel
 // for pixel what the PNG export writes, since lossless WebP keeps 32-bit
-// pixels as they are. libwebp finds the rectangle each frame changes and
-// merges a frame that changes nothing into the one before (a longer frame):
-// a settled stretch costs almost nothing, and frames that all show one
-// picture (a still life) make a still image. The whole file is assembled in
+// pixels as they are. As in the GIF, a frame after the first holds only the
+// rectangle of cells whose colour changed, left in place under the next; a
+// frame that changes nothing lengthens the one before instead, so a settled
+// stretch costs almost nothing. (libwebp's own animation encoder would find
+// the rectangles too, but encodes each frame several ways to keep the
+// smallest, four times the work for a few per cent.) The whole file is assembled in
 // memory (a few megabytes for thousands of frames) and written through
 // AtomicFile, so a failed or cancelled export leaves nothing behind and an
 // existing file untouched.
