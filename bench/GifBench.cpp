@@ -1,8 +1,10 @@
 // Cost of exporting an animation: 200 generations of a random soup under
-// tail 50, from the worlds to a finished GIF file on disk, at 2x and at 1x.
+// tail 50, from the worlds to a finished GIF or lossless WebP file on disk,
+// at 2x and at 1x, with the file's size as the "bytes" counter.
 // A young soup with a long tail changes nearly every cell every generation,
 // so nearly every frame is the whole picture: the heaviest case there is.
 #include "GifAnimation.h"
+#include "WebpAnimation.h"
 #include "World.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_GifSoup(benchmark::State& state)
+using Writer = std::error_code (*)(const std::filesystem::path&, const World&, const World&, std::int32_t,
+                                   const AnimationOptions&, const AnimationProgress&);
+
+void Soup(benchmark::State& state, Writer write, const char* name)
 {
     constexpr std::int32_t Tail = 50;
     World current{};
@@ -25,15 +30,15 @@ void BM_GifSoup(benchmark::State& state)
     FillRandom(current, LiveValueFor(Tail), random);
     const World next = current;
 
-    const fs::path folder = fs::temp_directory_path() / ("tintwheel-gif-bench-" + std::to_string(::getpid()));
+    const fs::path folder = fs::temp_directory_path() / ("tintwheel-animation-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    const fs::path path = folder / "soup.gif";
+    const fs::path path = folder / name;
     AnimationOptions options;
     options.Generations = 200;
     options.Scale = static_cast<int>(state.range(0));
 
     for (auto _ : state) {
-        const std::error_code error = WriteAnimation(path, current, next, Tail, options);
+        const std::error_code error = write(path, current, next, Tail, options, {});
         if (error) {
             state.SkipWithError(error.message().c_str());
             break;
@@ -43,7 +48,17 @@ void BM_GifSoup(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(fs::file_size(path, ignored));
     fs::remove_all(folder, ignored);
 }
+void BM_GifSoup(benchmark::State& state)
+{
+    Soup(state, &WriteAnimation, "soup.gif");
+}
 BENCHMARK(BM_GifSoup)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WebpSoup(benchmark::State& state)
+{
+    Soup(state, &WriteWebpAnimation, "soup.webp");
+}
+BENCHMARK(BM_WebpSoup)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -42,7 +42,8 @@ constexpr int SquaredDistance(Colour a, Colour b) noexcept
 
 bool ValidAnimationOptions(const AnimationOptions& options) noexcept
 {
-    return options.Generations >= 1 && options.Generations <= MaxAnimationGenerations &&
+    return options.Generations >= 1 &&
+           options.Generations <= (options.ClosedLoop ? MaxLoopSearch : MaxAnimationGenerations) &&
            (options.Scale == 1 || options.Scale == 2 || options.Scale == 4) &&
            options.FrameMilliseconds >= MinFrameMilliseconds && options.FrameMilliseconds <= MaxFrameMilliseconds;
 }
@@ -486,17 +487,30 @@ std::error_code WriteAnimation(const std::filesystem::path& path, const World& c
     if (!ValidAnimationOptions(options) || tailLength < 0 || tailLength > MaxAnimationTail) {
         return std::make_error_code(std::errc::invalid_argument);
     }
+    // The worlds of the first frame, and how many frames.
+    const auto start = std::make_unique<Worlds>();
+    start->current = current;
+    start->next = next;
+    AnimationOptions shown = options;
+    if (options.ClosedLoop) {
+        int frames = 0;
+        if (const std::error_code error = StartOfLoop(start->current, start->next, tailLength, options.Rule,
+                                                      options.Generations, MaxAnimationGenerations + 1, frames)) {
+            return error;
+        }
+        shown.Generations = frames - 1;
+    }
     AtomicFile file;
     if (const std::error_code error = file.Open(path)) {
         return error;
     }
 
-    const AnimationPalette palette(ColoursShown(current, next, tailLength, options));
+    const AnimationPalette palette(ColoursShown(start->current, start->next, tailLength, shown));
     const CellColours colours(tailLength);
     PaletteCanvas canvas(palette, options.Scale, options.LiveMarks);
     const auto worlds = std::make_unique<Worlds>();
-    worlds->current = current;
-    worlds->next = next;
+    worlds->current = start->current;
+    worlds->next = start->next;
 
     Output output(file);
     int openError = E_GIF_SUCCEEDED;
@@ -507,7 +521,7 @@ std::error_code WriteAnimation(const std::filesystem::path& path, const World& c
     const auto failed = [&] { return EncoderError(gif->Error, output); };
 
     const int delay = FrameDelayCentiseconds(options.FrameMilliseconds);
-    const int total = options.Generations + 1;
+    const int total = shown.Generations + 1;
     if (!PutHeader(gif.get(), canvas.PictureSide(), palette, options.LoopForever)) {
         return failed();
     }

@@ -18,6 +18,7 @@
 // file at the path untouched. Failure is the returned error_code.
 #pragma once
 
+#include "AnimationLoop.h"
 #include "BoardPainter.h"
 #include "LifeRule.h"
 #include "World.h"
@@ -44,6 +45,10 @@ struct AnimationOptions {
     bool LoopForever = true;    // otherwise the animation plays once
     bool LiveMarks = false;     // live cells carry the window's mark
     LifeRule Rule{};            // the rule the generations run: the board's
+    // One whole period of the board's loop (AnimationLoop.h) in place of the
+    // generations from the board as it is: Generations is then how far the
+    // loop is looked for, 1 .. MaxLoopSearch, and the frames are the loop's.
+    bool ClosedLoop = false;
 };
 
 // Out-of-range options are refused, not clamped: the window offers only valid ones.
@@ -105,6 +110,12 @@ using AnimationProgress = std::function<bool(int done, int total)>;
 // shown for FrameDelayCentiseconds(options.FrameMilliseconds); looping
 // forever (the NETSCAPE2.0 extension, count 0) where options.LoopForever;
 // live cells marked as the window marks them where options.LiveMarks.
+//
+// With options.ClosedLoop, the frames are the generations First .. First +
+// Period - 1 of the board's loop instead, with no seam when it plays round;
+// a board with no loop within options.Generations is LoopError::Unsettled,
+// one of more than MaxAnimationGenerations + 1 frames LoopError::TooLong,
+// both found before any file is touched.
 //
 // Returns invalid_argument for options that ValidAnimationOptions refuses or
 // a tail length outside 0 .. MaxAnimationTail, before touching any file;

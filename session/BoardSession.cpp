@@ -85,8 +85,9 @@ void BoardSession::Follow(const BoardChange& change)
         }
         if (watching && watch.Settled()) {
             // The record keeps where the cycle starts, so that undo and redo
-            // bring the mark back with the graph.
-            record->Mark(watch.Settled()->Start);
+            // bring the mark back with the graph; from one whole cycle on, the
+            // graph shows the way there.
+            record->Mark(watch.Settled()->Start, watch.Settled()->Period);
         }
     } else if (change.Cells || change.Rule) {
         // A tail change keeps the live cells, and with them the watch.
@@ -312,6 +313,22 @@ BoardChange BoardSession::RunRound(const StepShow& show, std::chrono::nanosecond
         change.RunEnded = true;
     }
     return change;
+}
+
+void BoardSession::SetStopWhenSettled(bool on) noexcept
+{
+    stopWhenSettled = on;
+    const std::optional<Cycle>& cycle = Settled();
+    if (!on || !running || !cycle) {
+        return;
+    }
+    // How far past the cycle's close, through the wrap of the counter.
+    const auto past = static_cast<std::int32_t>(static_cast<std::uint32_t>(board.Generation) -
+                                                static_cast<std::uint32_t>(cycle->Start) -
+                                                static_cast<std::uint32_t>(cycle->Period));
+    if (past >= 0) {
+        RequestStop();
+    }
 }
 
 bool BoardSession::ClosedCycle() const noexcept

@@ -195,8 +195,10 @@ public:
     [[nodiscard]] std::int32_t Pause() const noexcept { return settings.Pause; }
     // Stop when settled: a run ends at the generation where the board's
     // cycle has shown once whole (its start plus its period), whatever the
-    // pause. Off at start; kept for the session only.
-    void SetStopWhenSettled(bool on) noexcept { stopWhenSettled = on; }
+    // pause. Off at start; kept for the session only. Turned on during a
+    // run that has already passed that generation, it ends the run at the
+    // next round.
+    void SetStopWhenSettled(bool on) noexcept;
     [[nodiscard]] bool StopWhenSettled() const noexcept { return stopWhenSettled; }
     void SetPause(std::int32_t milliseconds) noexcept { settings.Pause = milliseconds; }
 

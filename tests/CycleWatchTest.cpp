@@ -303,6 +303,16 @@ TEST(CycleWatchTest, StopWhenSettledEndsTheRunWhereTheCycleCloses)
             EXPECT_TRUE(session.Running());
             EXPECT_EQ(start.own.Generation, expected->Start + expected->Period + (pause > 0 ? 1 : 10));
 
+            // Turned on again past the close, mid-run: the run ends at the next round.
+            session.SetStopWhenSettled(false);
+            session.RunRound({}, std::chrono::hours(1), 10);
+            ASSERT_TRUE(session.Running());
+            const std::int32_t turnedOn = start.own.Generation;
+            session.SetStopWhenSettled(true);
+            EXPECT_TRUE(session.RunRound({}).RunEnded);
+            EXPECT_FALSE(session.Running());
+            EXPECT_EQ(start.own.Generation, turnedOn);
+
             // Off: the same board runs past the close.
             session.SetStopWhenSettled(false);
             session.Reset(ResetKind::Beginning);

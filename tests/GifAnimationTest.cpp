@@ -2,6 +2,7 @@
 #include "CoreState.h"
 #include "FolderTest.h"
 #include "GifAnimation.h"
+#include "LoopOracle.h"
 #include "PixelSurface.h"
 
 #include <gif_lib.h>
@@ -596,6 +597,77 @@ TEST_F(GifAnimationTest, ABoardOfMoreThan256ColoursIsDrawnWithTheNearest)
     });
     EXPECT_GT(exact, 0);
     EXPECT_GT(nearest, 0);
+}
+
+// ---------------------------------------------------------------- loops
+
+// One whole period, each frame its generation's picture, and the picture a
+// period on is the first frame's again.
+TEST_F(GifAnimationTest, ALoopIsOnePeriodThatCloses)
+{
+    const struct {
+        const char* name;
+        std::int32_t tail;
+        const char* const* rows;
+        std::size_t height;
+        int frames;
+    } cases[] = {
+        {"a pulsar", 50, Pulsar, std::size(Pulsar), 3},
+        {"a glider round the torus", 3, Glider, std::size(Glider), 400},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBoard board;
+        board.tail = c.tail;
+        for (std::size_t j = 0; j < c.height; ++j) {
+            for (int i = 0; c.rows[j][i] != '\0'; ++i) {
+                if (c.rows[j][i] == 'O') {
+                    board.current[(97 + i) % WorldSize][(97 + static_cast<int>(j)) % WorldSize] = board.Live();
+                }
+            }
+        }
+        board.next = board.current;
+        const auto loop = PlainLoop(board, 500);
+        ASSERT_TRUE(loop.has_value());
+        const fs::path path = folder_ / ("loop" + std::to_string(index++) + ".gif");
+        AnimationOptions options;
+        options.ClosedLoop = true;
+        options.Generations = 1000;
+
+        const std::error_code error = WriteAnimation(path, board.current, board.next, board.tail, options);
+        ASSERT_FALSE(error) << error.message();
+
+        const DecodedGif gif = Decode(path);
+        ASSERT_EQ(gif.Frames.size(), static_cast<std::size_t>(c.frames));
+        board.Step(loop->first);
+        std::vector<Colour> first;
+        Play(gif, [&](std::size_t frame, const std::vector<Colour>& screen) {
+            if (frame == 0) {
+                first = screen;
+            }
+            EXPECT_EQ(CompareWithPainter(screen, board.current, board.tail, 1), "") << "frame " << frame;
+            board.Step();
+        });
+        EXPECT_EQ(CompareWithPainter(first, board.current, board.tail, 1), "") << "the frame after the last";
+    }
+}
+
+TEST_F(GifAnimationTest, ABoardThatDoesNotSettleInReachIsRefused)
+{
+    const fs::path path = folder_ / "loop.gif";
+    WriteBytes(path, "an older animation");
+    const auto before = Listing(folder_);
+    TestBoard board;
+    board.tail = 3;
+    board.SetLive(PictureCells(Glider, 10, 10));
+    AnimationOptions options;
+    options.ClosedLoop = true;
+    // A glider's whole board comes back after 400 generations and its tail.
+    options.Generations = 300;
+
+    EXPECT_EQ(WriteAnimation(path, board.current, board.next, board.tail, options), LoopError::Unsettled);
+    EXPECT_EQ(Listing(folder_), before);
 }
 
 // ---------------------------------------------------------------- failure leaves nothing behind

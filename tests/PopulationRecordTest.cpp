@@ -236,3 +236,53 @@ TEST(PopulationRecordTest, AMillionGenerationsStayWithinTheCapacity)
 }
 
 } // namespace
+
+namespace {
+
+// A soup's way to its cycle, then the cycle (period 3) over and over: a
+// long run at full speed must not squeeze the way there into a column.
+TEST(PopulationRecordTest, ASettledRecordShowsTheWayThereHoweverLongItRuns)
+{
+    constexpr std::int32_t First = 40;
+    constexpr std::size_t Start = 2500; // where the cycle starts, from the first generation
+    constexpr std::int32_t Period = 3;
+    constexpr int Width = 131;
+    const int cycle[Period] = {1500, 1480, 1530};
+    std::vector<int> truth = Populations(Start, 3);
+    for (std::size_t k = 0; k <= static_cast<std::size_t>(Period); ++k) {
+        truth.push_back(cycle[k % Period]);
+    }
+    PopulationRecord record = Recorded(First, truth, 4096);
+    record.Mark(After(First, Start), Period);
+    const PopulationView atTheEnd = record.View(Width, record.LastGeneration());
+    ExpectColumnsOf(atTheEnd, truth, Width);
+    const int markedColumn = record.MarkedColumn(atTheEnd, record.LastGeneration());
+    ASSERT_GE(markedColumn, 0);
+
+    // A million generations more of the cycle.
+    constexpr std::size_t More = 1'000'000;
+    std::vector<int> all = truth;
+    for (std::size_t k = 0; k < More; ++k) {
+        all.push_back(cycle[(truth.size() - Start + k) % Period]);
+        ASSERT_TRUE(record.Record(After(First, all.size() - 1), all.back()));
+    }
+    EXPECT_EQ(record.Length(), all.size());
+    const PopulationView later = record.View(Width, record.LastGeneration());
+    ExpectColumnsOf(later, truth, Width);
+    EXPECT_EQ(record.MarkedColumn(later, record.LastGeneration()), markedColumn);
+
+    // Back before the cycle's end (undo): the view ends there, as always.
+    const std::size_t back = Start - 100;
+    ExpectColumnsOf(record.View(Width, After(First, back)), std::vector<int>(truth.begin(), truth.begin() + back + 1),
+                    Width);
+
+    // A new branch far past the end (an edit after undo to there): the
+    // generations up to it count again, with the cycle's extremes.
+    const std::size_t branch = Start + 600'001;
+    ASSERT_TRUE(record.Record(After(First, branch), all[branch]));
+    EXPECT_EQ(record.Length(), branch + 1);
+    ExpectColumnsOf(record.View(Width, record.LastGeneration()),
+                    std::vector<int>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(branch) + 1), Width);
+}
+
+} // namespace

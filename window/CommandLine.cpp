@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <random>
 
@@ -189,10 +190,20 @@ int RunHeadless(const CommandLine& command)
             done = Written(command.Output, Reason(WriteFileAtomically(command.Output, session.CopyRle())));
         }
         break;
-    case CommandLine::Action::ExportGif: {
+    case CommandLine::Action::ExportGif:
+    case CommandLine::Action::ExportWebp: {
         AnimationOptions options = command.Animation;
         options.Rule = own.Rule;
-        done = Written(command.Output, Reason(WriteAnimation(command.Output, own.Current, own.Next, own.TailLength, options)));
+        const auto write = command.Do == CommandLine::Action::ExportGif ? &WriteAnimation : &WriteWebpAnimation;
+        const std::error_code error = write(command.Output, own.Current, own.Next, own.TailLength, options, {});
+        if (error == LoopError::Unsettled) {
+            done = Fail(QStringLiteral("no loop: the board has not settled, tails and all, by generation %1")
+                            .arg(options.Generations));
+        } else if (error == LoopError::TooLong) {
+            done = Fail(QStringLiteral("no loop: the board's loop is longer than %1 frames").arg(MaxAnimationGenerations + 1));
+        } else {
+            done = Written(command.Output, Reason(error));
+        }
         break;
     }
     case CommandLine::Action::Window:
@@ -214,6 +225,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     parser.addOptions({
         {QStringLiteral("export-gif"), QStringLiteral("Write the board and the generations that follow as an animated GIF, with no window."),
          QStringLiteral("OUT.gif")},
+        {QStringLiteral("export-webp"), QStringLiteral("Write the same as --export-gif as a lossless animated WebP, with no window."),
+         QStringLiteral("OUT.webp")},
         {QStringLiteral("export-png"), QStringLiteral("Write the board as a PNG picture, with no window."), QStringLiteral("OUT.png")},
         {QStringLiteral("export-rle"), QStringLiteral("Write the board's live cells as RLE, as Ctrl+C copies them, with no window."),
          QStringLiteral("OUT.rle")},
@@ -224,10 +237,12 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         {QStringLiteral("rule"), QStringLiteral("The rule, in place of FILE's: B3/S23, 23/3, B2n3/S23-q, or a name such as HighLife (Life). "
                        "A grid suffix (:T100,100) is read and left aside: the board is the 100 x 100 torus."),
          QStringLiteral("RULE")},
-        {QStringLiteral("generations"), QStringLiteral("GIF: generations after the first frame, 1 to 10000 (200). "
+        {QStringLiteral("loop"), QStringLiteral("GIF, WebP: run until the board has settled, tails and all, and write exactly one period, "
+                       "whose last frame leads into the first; --generations is then how far to look (100000).")},
+        {QStringLiteral("generations"), QStringLiteral("GIF, WebP: generations after the first frame, 1 to 10000 (200); with --loop, 1 to 1000000. "
                        "Identify: the last generation looked at, 1 to 10000000 (100000)."), QStringLiteral("N")},
         {QStringLiteral("scale"), QStringLiteral("Pixels per board pixel: 1, 2 or 4 (1)."), QStringLiteral("S")},
-        {QStringLiteral("frame-ms"), QStringLiteral("GIF: time per frame in milliseconds, at least 20 (20)."), QStringLiteral("MS")},
+        {QStringLiteral("frame-ms"), QStringLiteral("GIF, WebP: time per frame in milliseconds, at least 20 (20)."), QStringLiteral("MS")},
         {QStringLiteral("tail"), QStringLiteral("Tail length, 0 to 100 (50), set before FILE is read."), QStringLiteral("T")},
         {QStringLiteral("generation"), QStringLiteral("PNG, RLE: generations to run before the board is taken (0)."), QStringLiteral("N")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the random board when there is no FILE."), QStringLiteral("N")},
@@ -262,25 +277,28 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         }
     }
     const bool gif = parser.isSet(QStringLiteral("export-gif"));
+    const bool webp = parser.isSet(QStringLiteral("export-webp"));
     const bool png = parser.isSet(QStringLiteral("export-png"));
     const bool rle = parser.isSet(QStringLiteral("export-rle"));
     const bool population = parser.isSet(QStringLiteral("population"));
     const bool identify = parser.isSet(QStringLiteral("identify"));
-    if (int(gif) + int(png) + int(rle) + int(population) + int(identify) > 1) {
-        return Mistake(
-            QStringLiteral("--export-gif, --export-png, --export-rle, --population and --identify each do one thing; give one"));
+    if (int(gif) + int(webp) + int(png) + int(rle) + int(population) + int(identify) > 1) {
+        return Mistake(QStringLiteral(
+            "--export-gif, --export-webp, --export-png, --export-rle, --population and --identify each do one thing; give one"));
     }
+    const bool animation = gif || webp;
     const QString mode = gif ? QStringLiteral("--export-gif")
+                         : webp ? QStringLiteral("--export-webp")
                          : png ? QStringLiteral("--export-png")
                          : rle ? QStringLiteral("--export-rle")
                          : population ? QStringLiteral("--population")
                          : identify ? QStringLiteral("--identify") : QStringLiteral("the window");
-    const bool headless = gif || png || rle || population || identify;
+    const bool headless = animation || png || rle || population || identify;
     const struct {
         const char* option;
         bool allowed;
-    } allowed[] = {{"generations", gif || identify}, {"frame-ms", gif}, {"generation", png || rle}, {"scale", gif || png},
-                   {"tail", gif || png || population}, {"seed", headless}};
+    } allowed[] = {{"generations", animation || identify}, {"frame-ms", animation}, {"loop", animation}, {"generation", png || rle},
+                   {"scale", animation || png}, {"tail", animation || png || population}, {"seed", headless}};
     for (const auto& option : allowed) {
         if (parser.isSet(QString::fromLatin1(option.option)) && !option.allowed) {
             return Mistake(QStringLiteral("--%1 is not for %2").arg(QString::fromLatin1(option.option), mode));
@@ -304,10 +322,14 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         command.Do = CommandLine::Action::Identify;
         command.Generation = DefaultIdentifyGenerations;
     } else {
-        command.Do = gif ? CommandLine::Action::ExportGif
-                   : png ? CommandLine::Action::ExportPng : CommandLine::Action::ExportRle;
-        command.Output = ToPath(parser.value(gif ? QStringLiteral("export-gif")
-                                           : png ? QStringLiteral("export-png") : QStringLiteral("export-rle")));
+        command.Do = gif    ? CommandLine::Action::ExportGif
+                     : webp ? CommandLine::Action::ExportWebp
+                     : png  ? CommandLine::Action::ExportPng
+                            : CommandLine::Action::ExportRle;
+        command.Output = ToPath(parser.value(gif    ? QStringLiteral("export-gif")
+                                             : webp ? QStringLiteral("export-webp")
+                                             : png  ? QStringLiteral("export-png")
+                                                    : QStringLiteral("export-rle")));
         if (command.Output.empty()) {
             return Mistake(QStringLiteral("the output file's name is empty"));
         }
@@ -322,8 +344,12 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         }
     };
     read("tail", 0, MaxAnimationTail, command.Tail);
+    command.Animation.ClosedLoop = animation && parser.isSet(QStringLiteral("loop"));
     if (identify) {
         read("generations", 1, MaxGeneration, command.Generation);
+    } else if (command.Animation.ClosedLoop) {
+        command.Animation.Generations = DefaultIdentifyGenerations;
+        read("generations", 1, MaxLoopSearch, command.Animation.Generations);
     } else {
         read("generations", 1, MaxAnimationGenerations, command.Animation.Generations);
     }
@@ -342,6 +368,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                         .arg(parser.value(QStringLiteral("seed")));
         }
         command.Seed = seed;
+    }
+    if (error.isEmpty() && webp && !WebpDurationFits(command.Animation)) {
+        error = QStringLiteral("a WebP animation lasts at most %1 ms; fewer --generations or a shorter --frame-ms")
+                    .arg(INT_MAX);
     }
     if (!error.isEmpty()) {
         return Mistake(error);

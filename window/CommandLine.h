@@ -3,6 +3,8 @@
 //
 //   tintwheel [--rule RULE] [FILE]
 //   tintwheel --export-gif OUT.gif [--generations N] [--scale S] [--frame-ms MS] [--tail T] [--rule RULE] [--seed N] [FILE]
+//   tintwheel --export-webp OUT.webp [the same options as --export-gif]
+//   tintwheel --export-gif|--export-webp OUT --loop [--generations N] [...]
 //   tintwheel --export-png OUT.png [--scale S] [--tail T] [--generation N] [--rule RULE] [--seed N] [FILE]
 //   tintwheel --export-rle OUT.rle [--generation N] [--rule RULE] [--seed N] [FILE]
 //   tintwheel --population N [--rule RULE] [--tail T] [--seed N] [FILE]
@@ -15,12 +17,16 @@
 // the generation and its live cells, and nothing else on standard output;
 // --identify prints one line, "settled G period P" (and " moves DX DY every
 // Q" for a lone spaceship) or "unsettled N", both with status 0.
+// With --loop an export is one whole period of the settled board, found
+// within N generations (100 000); a board with no loop in reach writes no
+// file and fails.
 // A failure is one line on standard error, with a non-zero exit status. An
 // export ended by Ctrl+C, SIGTERM, SIGHUP or SIGQUIT leaves no temporary
 // file and the old output as it was (AtomicFile.h).
 #pragma once
 
 #include "GifAnimation.h"
+#include "WebpAnimation.h"
 #include "LifeRule.h"
 
 #include <QString>
@@ -34,7 +40,7 @@
 inline constexpr int DefaultIdentifyGenerations = 100'000;
 
 struct CommandLine {
-    enum class Action { Window, ExportGif, ExportPng, ExportRle, Population, Identify, Exit };
+    enum class Action { Window, ExportGif, ExportWebp, ExportPng, ExportRle, Population, Identify, Exit };
     Action Do = Action::Window;
 
     // Action::Exit: what to print, where, and the exit status.
@@ -44,7 +50,7 @@ struct CommandLine {
 
     std::filesystem::path File;     // the board to start from; empty for none
     std::filesystem::path Output;   // the export's file
-    AnimationOptions Animation;     // Generations, Scale, FrameMilliseconds for a GIF
+    AnimationOptions Animation;     // Generations, Scale, FrameMilliseconds for a GIF or WebP
     int Scale = 1;                  // for a PNG
     std::int32_t Tail = 50;
     int Generation = 0;             // generations run before a PNG or RLE is taken, counted, or looked at

@@ -1,9 +1,11 @@
-// Pictures of the board: a PNG of it as it is, and an animated GIF of the
-// generations ahead, computed off screen on copies of the worlds.
+// Pictures of the board: a PNG of it as it is, and an animated GIF or WebP
+// of the generations ahead, computed off screen on copies of the worlds.
 #include "FileError.h"
 #include "Unit1.h"
 
+#include "CommandLine.h"
 #include "GifAnimation.h"
+#include "WebpAnimation.h"
 #include "PaintBox.h"
 #include "Paths.h"
 #include "Picture.h"
@@ -19,6 +21,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <climits>
 
 // ---------------------------------------------------------------- pictures
 
@@ -60,8 +63,11 @@ QFileDialog* MakeExportDialog(QWidget* parent, const QString& name, const QStrin
     return dialog;
 }
 
-// Asks for the animation's length, scale, pace and looping.
-bool AskAnimationOptions(QWidget* parent, AnimationOptions& options)
+// The animation's file formats, in the order offered.
+enum class AnimationFormat { Gif, Webp };
+
+// Asks for the animation's format, length, scale, pace and looping.
+bool AskAnimationOptions(QWidget* parent, AnimationOptions& options, AnimationFormat& format)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("AnimationOptions"));
@@ -72,6 +78,12 @@ bool AskAnimationOptions(QWidget* parent, AnimationOptions& options)
     generations->setRange(1, MaxAnimationGenerations);
     generations->setValue(options.Generations);
     generations->setToolTip(QObject::tr("Generations after the board as it is now"));
+    // Made after the generations, which keep the focus the dialog opens with.
+    auto* formats = new QComboBox(&dialog);
+    formats->setObjectName(QStringLiteral("Format"));
+    formats->addItem(QObject::tr("GIF"), static_cast<int>(AnimationFormat::Gif));
+    formats->addItem(QObject::tr("WebP, lossless (smaller)"), static_cast<int>(AnimationFormat::Webp));
+    formats->setCurrentIndex(std::max(0, formats->findData(static_cast<int>(format))));
     auto* scale = ScaleChoice(&dialog);
     scale->setCurrentIndex(std::max(0, scale->findData(options.Scale)));
     auto* frame = new QSpinBox(&dialog);
@@ -80,13 +92,28 @@ bool AskAnimationOptions(QWidget* parent, AnimationOptions& options)
     frame->setSuffix(QObject::tr(" ms"));
     frame->setValue(options.FrameMilliseconds);
     frame->setToolTip(QObject::tr("Viewers slow down frames shorter than 20 ms"));
+    auto* closed = new QCheckBox(QObject::tr("One whole loop, once the board has settled"), &dialog);
+    closed->setObjectName(QStringLiteral("ClosedLoop"));
+    closed->setToolTip(QObject::tr("Runs the board until it repeats, tails and all, and writes one period: "
+                                   "the last frame leads into the first. Generations is then how far to look."));
+    // The generations are a search's reach while a loop is asked for.
+    QObject::connect(closed, &QCheckBox::toggled, generations, [generations](bool on) {
+        generations->setRange(1, on ? MaxLoopSearch : MaxAnimationGenerations);
+        generations->setValue(on ? DefaultIdentifyGenerations : 200);
+    });
+    closed->setChecked(options.ClosedLoop);
     auto* loop = new QCheckBox(QObject::tr("Loop forever"), &dialog);
     loop->setObjectName(QStringLiteral("LoopForever"));
     loop->setChecked(options.LoopForever);
     auto* marks = new QCheckBox(QObject::tr("Mark live cells"), &dialog);
     marks->setObjectName(QStringLiteral("LiveMarks"));
     marks->setChecked(options.LiveMarks);
+    // Tab goes down the rows as they are shown.
+    QWidget::setTabOrder(generations, closed);
+    QWidget::setTabOrder(closed, formats);
     form->addRow(QObject::tr("Generations:"), generations);
+    form->addRow(closed);
+    form->addRow(QObject::tr("Format:"), formats);
     form->addRow(QObject::tr("Scale:"), scale);
     form->addRow(QObject::tr("Time per frame:"), frame);
     form->addRow(loop);
@@ -98,6 +125,8 @@ bool AskAnimationOptions(QWidget* parent, AnimationOptions& options)
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
+    format = static_cast<AnimationFormat>(formats->currentData().toInt());
+    options.ClosedLoop = closed->isChecked();
     options.Generations = generations->value();
     options.Scale = scale->currentData().toInt();
     options.FrameMilliseconds = frame->value();
@@ -136,13 +165,21 @@ void TForm1::ExportAnimation()
     options.FrameMilliseconds = std::max(MinFrameMilliseconds, static_cast<int>(StepDelay));
     options.LiveMarks = PaintBox1->LiveMarks();
     options.Rule = session.OnBoard().Rule;
-    if (!AskAnimationOptions(this, options)) {
+    AnimationFormat format = AnimationFormat::Gif;
+    if (!AskAnimationOptions(this, options, format)) {
         return;
     }
-    if (exportAnimationDialog == nullptr) {
-        exportAnimationDialog = MakeExportDialog(this, QStringLiteral("ExportAnimationDialog"),
-                                                 tr("GIF animations (*.gif)"), QStringLiteral("gif"));
+    if (format == AnimationFormat::Webp && !WebpDurationFits(options)) {
+        ShowError(tr("Tintwheel could not export"),
+                  tr("A WebP animation lasts at most %1 ms: fewer generations or shorter frames, please.").arg(INT_MAX));
+        return;
     }
+    const bool gif = format == AnimationFormat::Gif;
+    if (exportAnimationDialog == nullptr) {
+        exportAnimationDialog = MakeExportDialog(this, QStringLiteral("ExportAnimationDialog"), QString(), QString());
+    }
+    exportAnimationDialog->setNameFilter(gif ? tr("GIF animations (*.gif)") : tr("WebP animations (*.webp)"));
+    exportAnimationDialog->setDefaultSuffix(gif ? QStringLiteral("gif") : QStringLiteral("webp"));
     const std::filesystem::path path = AskForFile(*exportAnimationDialog);
     if (path.empty()) {
         return;
@@ -156,11 +193,14 @@ void TForm1::ExportAnimation()
     // The frames come from copies of the worlds: the board, the counter and
     // everything else stay as they are.
     const Board& board = session.OnBoard();
-    const std::error_code error =
-        WriteAnimation(path, board.Current, board.Next, board.TailLength, options, [&progress](int done, int /*total*/) {
-            progress.setValue(done);
-            return !progress.wasCanceled();
-        });
+    const AnimationProgress advance = [&progress](int done, int total) {
+        // A loop's frames are known once it is found.
+        progress.setMaximum(total);
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    };
+    const std::error_code error = gif ? WriteAnimation(path, board.Current, board.Next, board.TailLength, options, advance)
+                                      : WriteWebpAnimation(path, board.Current, board.Next, board.TailLength, options, advance);
     progress.reset();
     if (error && error != std::errc::operation_canceled) {
         ShowError(tr("Tintwheel could not export"), tr("The animation could not be written to \"%1\".\n\n%2")

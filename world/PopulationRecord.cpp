@@ -6,7 +6,7 @@ PopulationRecord::PopulationRecord(std::int32_t generation, int population, std:
     : capacity(std::max<std::size_t>(capacityOfBuckets, 2)), last(generation)
 {
     buckets.reserve(capacity + 1);
-    Append(population);
+    Append(population, population);
 }
 
 std::int64_t PopulationRecord::OffsetOf(std::int32_t generation) const noexcept
@@ -20,15 +20,20 @@ std::int64_t PopulationRecord::OffsetOf(std::int32_t generation) const noexcept
     return static_cast<std::int64_t>(length - 1) - back;
 }
 
-void PopulationRecord::Append(int population)
+void PopulationRecord::Append(int lowest, int highest)
 {
+    if (cycleEnd >= 0 && length > static_cast<std::uint64_t>(cycleEnd)) {
+        // The cycle once more: counted, not kept.
+        ++length;
+        return;
+    }
     const std::uint64_t index = length >> level;
     if (index == buckets.size()) {
-        buckets.push_back({population, population});
+        buckets.push_back({lowest, highest});
     } else {
         Bucket& bucket = buckets.back();
-        bucket.Lowest = std::min(bucket.Lowest, population);
-        bucket.Highest = std::max(bucket.Highest, population);
+        bucket.Lowest = std::min(bucket.Lowest, lowest);
+        bucket.Highest = std::max(bucket.Highest, highest);
     }
     ++length;
     if (buckets.size() > capacity) {
@@ -49,6 +54,9 @@ void PopulationRecord::Append(int population)
 
 void PopulationRecord::Put(std::uint64_t offset, int population)
 {
+    if (cycleEnd >= 0 && offset > static_cast<std::uint64_t>(cycleEnd)) {
+        return; // a repeat of the cycle, not kept
+    }
     Bucket& bucket = buckets[static_cast<std::size_t>(offset >> level)];
     if (level == 0) {
         bucket = {population, population};
@@ -63,13 +71,16 @@ bool PopulationRecord::Record(std::int32_t generation, int population)
 {
     const auto after = static_cast<std::int32_t>(static_cast<std::uint32_t>(last) + 1U);
     if (generation == after) {
-        Append(population);
+        Append(population, population);
         last = generation;
         return true;
     }
     const std::int64_t offset = OffsetOf(generation);
     if (offset < 0) {
         return false;
+    }
+    if (cycleEnd >= 0) {
+        Unfold(offset);
     }
     // A new branch from this generation: the ones after it go.
     length = static_cast<std::uint64_t>(offset) + 1;
@@ -82,9 +93,46 @@ bool PopulationRecord::Record(std::int32_t generation, int population)
     return true;
 }
 
-void PopulationRecord::Mark(std::int32_t generation) noexcept
+void PopulationRecord::Mark(std::int32_t generation, std::int32_t period)
 {
+    if (cycleEnd >= 0) {
+        Unfold(static_cast<std::int64_t>(length) - 1);
+    }
     marked = OffsetOf(generation);
+    const std::int64_t end = marked + period;
+    if (marked < 0 || period <= 0 || end >= static_cast<std::int64_t>(length)) {
+        return;
+    }
+    // The cycle's extremes, from the buckets that hold it.
+    const auto from = static_cast<std::size_t>(static_cast<std::uint64_t>(marked) >> level);
+    const auto to = static_cast<std::size_t>(static_cast<std::uint64_t>(end) >> level);
+    cycle = buckets[from];
+    for (std::size_t b = from + 1; b <= to; ++b) {
+        cycle.Lowest = std::min(cycle.Lowest, buckets[b].Lowest);
+        cycle.Highest = std::max(cycle.Highest, buckets[b].Highest);
+    }
+    // The generations already recorded past the end are repeats too.
+    buckets.resize(to + 1);
+    cycleEnd = end;
+}
+
+void PopulationRecord::Unfold(std::int64_t offset)
+{
+    const std::uint64_t until = std::min(length, static_cast<std::uint64_t>(offset) + 1);
+    length = static_cast<std::uint64_t>(cycleEnd) + 1;
+    cycleEnd = -1;
+    while (length < until) {
+        Append(cycle.Lowest, cycle.Highest);
+    }
+}
+
+std::int64_t PopulationRecord::EndOf(std::int32_t now) const noexcept
+{
+    std::int64_t end = OffsetOf(now);
+    if (end < 0) {
+        end = static_cast<std::int64_t>(length) - 1;
+    }
+    return cycleEnd >= 0 ? std::min(end, cycleEnd) : end;
 }
 
 int PopulationRecord::MarkedColumn(const PopulationView& view, std::int32_t now) const noexcept
@@ -92,8 +140,7 @@ int PopulationRecord::MarkedColumn(const PopulationView& view, std::int32_t now)
     if (marked < 0 || view.Columns.empty()) {
         return -1;
     }
-    // The view ends at now, or at the record's end when now is off it.
-    const std::int64_t end = Holds(now) ? OffsetOf(now) : static_cast<std::int64_t>(length) - 1;
+    const std::int64_t end = EndOf(now);
     if (marked > end) {
         return -1;
     }
@@ -118,10 +165,7 @@ bool PopulationRecord::Revisit(std::int32_t generation, int population)
 
 PopulationView PopulationRecord::View(int width, std::int32_t now) const
 {
-    std::int64_t end = OffsetOf(now);
-    if (end < 0) {
-        end = static_cast<std::int64_t>(length - 1);
-    }
+    const std::int64_t end = EndOf(now);
     const auto generations = static_cast<std::uint64_t>(end) + 1;
     const std::uint64_t bucketsShown = (static_cast<std::uint64_t>(end) >> level) + 1;
     const std::uint64_t columns = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(width, 1)), generations);

@@ -17,6 +17,13 @@
 // new branch. A bucket cut by the end of a branch, or a generation whose
 // population an edit replaced, keeps the extremes it had: exact in a record
 // of single generations, at most one bucket's worth too wide after merging.
+//
+// Once the board has settled (Mark with a period), the generations after
+// one whole cycle only repeat it: the record counts them but keeps its
+// buckets as they were at the cycle's end, so a graph shows the way there at
+// the resolution it had, not squeezed into a column by an hour at Fast. A
+// new branch past that end first fills the buckets up to it with the
+// cycle's lowest and highest.
 #pragma once
 
 #include <cstddef>
@@ -55,8 +62,10 @@ public:
     bool Revisit(std::int32_t generation, int population);
 
     // Marks generation, on the record, as where the board's cycle starts
-    // (the graph shows it); a new branch from before it takes it away.
-    void Mark(std::int32_t generation) noexcept;
+    // (the graph shows it); a new branch from before it takes it away. With
+    // a period, and the record at or past generation + period, views end
+    // there (the record's end of the cycle) until a new branch.
+    void Mark(std::int32_t generation, std::int32_t period = 0);
     // The column of view (as View gave it up to now) that holds the marked
     // generation; -1 when none is marked or it is off the view.
     [[nodiscard]] int MarkedColumn(const PopulationView& view, std::int32_t now) const noexcept;
@@ -65,7 +74,8 @@ public:
     [[nodiscard]] bool Holds(std::int32_t generation) const noexcept { return OffsetOf(generation) >= 0; }
 
     // Columns for a graph width columns wide (at least one) over the record's
-    // first generation to now: one a generation while they fit, otherwise
+    // first generation to now, or to the end of the cycle when the record
+    // has one and now is past it: one a generation while they fit, otherwise
     // width columns of whole buckets. A now off the record shows all of it.
     [[nodiscard]] PopulationView View(int width, std::int32_t now) const;
 
@@ -82,7 +92,12 @@ private:
 
     // The offset of generation from the first, or -1 off the record.
     [[nodiscard]] std::int64_t OffsetOf(std::int32_t generation) const noexcept;
-    void Append(int population);
+    void Append(int lowest, int highest);
+    // The generations after the cycle's end up to offset, filled in with the
+    // cycle's extremes; the cycle's end goes, and the record ends at offset.
+    void Unfold(std::int64_t offset);
+    // Where views end: the offset of now, or the record's end; at most the cycle's end.
+    [[nodiscard]] std::int64_t EndOf(std::int32_t now) const noexcept;
     void Put(std::uint64_t offset, int population);
 
     std::size_t capacity;
@@ -91,4 +106,6 @@ private:
     std::uint64_t length = 0; // generations recorded
     std::int32_t last = 0;    // the newest generation recorded
     std::int64_t marked = -1; // the marked generation's offset; -1: none
+    std::int64_t cycleEnd = -1; // the offset one period after marked, while kept; -1: none
+    Bucket cycle{0, 0};         // the populations from marked to cycleEnd
 };

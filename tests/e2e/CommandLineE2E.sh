@@ -6,10 +6,11 @@
 # terminal cleaned, on one short line; file names are bytes, not UTF-8; and
 # an export stopped by Ctrl+C, SIGTERM, SIGHUP or SIGQUIT dies by that
 # signal, leaves no temporary file and the old output as it was.
-#   CommandLineE2E.sh TINTWHEEL
+#   CommandLineE2E.sh TINTWHEEL GIF_FRAMES
 set -euo pipefail
 source "$(dirname "$0")/E2ECommon.sh"
 APP=$1
+GIF_FRAMES=$2
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 FOLDER=$(mktemp -d)
 EXPORT=""
@@ -109,6 +110,55 @@ for signal in INT TERM HUP QUIT; do
     [ -z "$left" ] || fail "SIG$signal: left $left behind"
     cmp -s big.gif old.gif || fail "SIG$signal: big.gif changed"
 done
+step "an animated WebP stopped by a signal leaves no temporary file either"
+"$APP" --export-webp big.webp --generations 2 --seed 5
+cp big.webp old.webp
+webp_temporary_exists() { compgen -G 'big.webp.*' >/dev/null; }
+env --default-signal=TERM "$APP" --export-webp big.webp --generations 10000 --scale 4 --seed 7 2>err &
+EXPORT=$!
+wait_until "$PATIENCE" "SIGTERM: no temporary WebP file" webp_temporary_exists
+kill -TERM "$EXPORT"
+code=0
+wait "$EXPORT" 2>/dev/null || code=$?
+EXPORT=""
+[ "$code" = 143 ] || fail "WebP, SIGTERM: status $code, expected death by the signal (143)"
+left=$(compgen -G 'big.webp.*' || true)
+[ -z "$left" ] || fail "WebP, SIGTERM: left $left behind"
+cmp -s big.webp old.webp || fail "WebP, SIGTERM: big.webp changed"
+
+step "--loop writes one whole period of a settled board, or refuses with no file"
+# The frames of a WebP file, counted from its chunks as the container
+# format lays them out: RIFF, then chunks of a four-byte tag and a
+# little-endian size, padded to even.
+webp_frames() {
+    python3 - "$1" <<'PYTHON'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+assert data[:4] == b'RIFF' and data[8:12] == b'WEBP', 'not a WebP file'
+frames, at = 0, 12
+while at + 8 <= len(data):
+    tag, size = data[at:at + 4], struct.unpack('<I', data[at + 4:at + 8])[0]
+    frames += tag == b'ANMF'
+    at += 8 + size + (size & 1)
+print(frames)
+PYTHON
+}
+printf '!Name: Pulsar\n..OOO...OOO..\n.............\nO....O.O....O\nO....O.O....O\nO....O.O....O\n..OOO...OOO..\n.............\n..OOO...OOO..\nO....O.O....O\nO....O.O....O\nO....O.O....O\n.............\n..OOO...OOO..\n' >pulsar.cells
+expect 0 "" --export-gif pulsar.gif --loop pulsar.cells
+expect_equal "$("$GIF_FRAMES" pulsar.gif)" "3 500 500" "frames of a pulsar's loop"
+expect 0 "" --export-webp pulsar.webp --loop --scale 2 pulsar.cells
+expect_equal "$(webp_frames pulsar.webp)" 3 "WebP frames of a pulsar's loop"
+# A glider crosses the 100-cell torus in 400 generations, and only then is
+# the board as it was.
+expect 0 "" --export-gif glider.gif --loop --tail 3 glider.rle
+expect_equal "$("$GIF_FRAMES" glider.gif)" "400 500 500" "frames of a glider's loop"
+expect 0 "" --export-webp glider.webp --loop --tail 3 glider.rle
+expect_equal "$(webp_frames glider.webp)" 400 "WebP frames of a glider's loop"
+expect 1 "tintwheel: no loop: the board has not settled, tails and all, by generation 300" \
+    --export-webp unsettled.webp --loop --generations 300 glider.rle
+[ ! -e unsettled.webp ] || fail "a refused loop left unsettled.webp"
+expect 2 "--loop is not for --export-png" --export-png p.png --loop glider.rle
+
 step "--population prints one 'G P' line a generation and nothing else"
 printf 'x = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n' >glider.rle
 expect 0 "" --population 8 glider.rle

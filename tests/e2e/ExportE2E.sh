@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb exports through its own dialogs: Ctrl+Shift+E
 # asks for an animation's options and a file name and writes a GIF, read back
-# with giflib; Ctrl+E writes the board as a PNG, which must match the board on
+# with giflib, or a WebP; Ctrl+E writes the board as a PNG, which must match the board on
 # screen pixel for pixel, live-cell marks included.
 #   ExportE2E.sh TINTWHEEL SCREEN_PROBE OUTPUT_FOLDER GIF_FRAMES
 set -euo pipefail
@@ -48,6 +48,26 @@ expect_equal "$("$GIF_FRAMES" "$FOLDER/soup.gif")" "21 500 500" "frames, width a
 expect_equal "$(board_hash)" "$board" "board after the export"
 expect_equal "$(counter_hash)" "$counter" "counter after the export"
 
+step "the same dialog offers WebP: Tab to the format, Down picks it, and the name takes .webp"
+focus_window
+press ctrl+shift+e
+wait_for_dialog "Export an animation"
+options=$DIALOG
+xdotool windowfocus --sync "$options"
+press ctrl+a
+xdotool type --delay 20 "20"
+# Past the loop's check box to the format.
+press Tab Tab Down Return
+wait_for_dialog_gone "$options"
+answer_file_dialog "$FOLDER/soup"
+wait_for_export "$FOLDER/soup.webp"
+kind=$(file -b "$FOLDER/soup.webp")
+case "$kind" in
+    "RIFF (little-endian) data, Web/P image"*) ;;
+    *) fail "soup.webp is $kind" ;;
+esac
+expect_equal "$(board_hash)" "$board" "board after the WebP export"
+
 step "Ctrl+E writes the board as it is on screen, 500 × 500"
 focus_window
 press ctrl+e
@@ -71,6 +91,6 @@ expect_equal "$("$PROBE" compare "$FOLDER/marks.png" "$BX" "$BY")" "500x500 0" "
 if cmp -s "$FOLDER/board.png" "$FOLDER/marks.png"; then
     fail "the pictures with and without marks are the same"
 fi
-cp "$FOLDER"/*.gif "$FOLDER"/*.png "$OUT/"
+cp "$FOLDER"/*.gif "$FOLDER"/*.webp "$FOLDER"/*.png "$OUT/"
 
 close_program

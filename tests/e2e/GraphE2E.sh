@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb: after a long run the population graph spans
-# the whole run, from the random board's crowd at the left to the thinner
-# soup at the right; a reset clears it, and undo (Ctrl+Z) brings the run's
+# the whole run (up to one cycle after the board settled), from the random
+# board's crowd at the left to the thinner soup at the right; a reset clears it, and undo (Ctrl+Z) brings the run's
 # graph back as it was, then undoing the run shows its first generation.
 #   GraphE2E.sh TINTWHEEL SCREEN_PROBE OUTPUT_FOLDER
 set -euo pipefail
@@ -26,14 +26,17 @@ sleep 5   # the run's length, not a wait for an answer
 press Return
 # The stop has been handled, and with it the graph drawn for the run's end.
 wait_for_input_handled
-left=$(bar 0) right=$(bar 130)
-echo "bar heights: first column $left, last column $right"
+# A soup settles within seconds at Fast; the graph then ends one cycle after
+# it settled, with the mark where the cycle starts in one of its last
+# columns, so the thinned soup is read a little before the end.
+left=$(bar 0) right=$(bar 115)
+echo "bar heights: first column $left, column 115 $right"
 # A random board starts with half its cells live, the most of the run: the
 # first column reaches the top of the scale. Thousands of generations on,
 # the soup has thinned out to a fraction of that.
 [ "$left" -ge 30 ] || fail "the first column is not the run's crowded start ($left)"
-[ "$right" -ge 1 ] || fail "the last column is empty"
-[ "$right" -lt $((left / 2)) ] || fail "the last column ($right) is not the thinned soup against $left"
+[ "$right" -ge 1 ] || fail "column 115 is empty"
+[ "$right" -lt $((left / 2)) ] || fail "column 115 ($right) is not the thinned soup against $left"
 [ "$(bar 65)" -ge 1 ] || fail "the middle column is empty"
 run=$(graph_hash)
 

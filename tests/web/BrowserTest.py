@@ -272,6 +272,15 @@ class ControlsTest(PageTest):
         self.frames()
         words = f"settled at {start:,} · period {period}".replace(",", "\u2009")
         self.assertEqual(self.js("document.getElementById('settled').textContent"), words)
+        # Run on long past the cycle's end: the graph keeps showing the way
+        # there, generations 0 .. G + P, as it did when the cycle closed.
+        settled_graph = self.js("tintwheel.graph()")
+        self.press("w")
+        driver.find_element(By.ID, "run").click()
+        self.wait_for(f"tintwheel.api.generation() > {10 * (start + period) + 20000}")
+        driver.find_element(By.ID, "stop").click()
+        self.frames()
+        self.assertEqual(self.js("tintwheel.graph()"), settled_graph)
 
     def test_left_click_toggles_and_other_buttons_stamp(self):
         self.open("seed=1&paused")

@@ -40,6 +40,16 @@ private slots:
             {{"--export-gif", "a.gif", "--generations", "10", "--scale", "2", "--frame-ms", "50", "--tail", "7",
               "--seed", "9", "b.rle"},
              M::ExportGif, 0, ""},
+            {{"--export-webp", "a.webp", "--generations", "10", "--scale", "2", "--frame-ms", "50", "--tail", "7",
+              "--seed", "9", "b.rle"},
+             M::ExportWebp, 0, ""},
+            {{"--export-webp", "a.webp", "--generations", "10000", "--frame-ms", "655350"}, M::Exit, 2, "WebP"},
+            {{"--export-webp", "a.webp", "--generation", "3"}, M::Exit, 2, "--generation"},
+            {{"--export-png", "a.png", "--loop"}, M::Exit, 2, "--loop"},
+            {{"--export-webp", "a.webp", "--loop"}, M::ExportWebp, 0, ""},
+            {{"--export-gif", "a.gif", "--loop", "--generations", "500000"}, M::ExportGif, 0, ""},
+            {{"--export-gif", "a.gif", "--loop", "--generations", "1000001"}, M::Exit, 2, "--generations"},
+            {{"--export-webp", "a.webp", "--export-gif", "b.gif"}, M::Exit, 2, "one"},
             {{"--export-png", "a.png", "--generation", "5", "--scale", "4"}, M::ExportPng, 0, ""},
             {{"--export-png", "a.png", "--scale", "3"}, M::Exit, 2, "--scale"},
             {{"--export-gif", "a.gif", "--generations", "0"}, M::Exit, 2, "--generations"},
@@ -83,7 +93,12 @@ private slots:
             QVERIFY(command.ToStandardError);
             QVERIFY(!command.Message.trimmed().contains(QLatin1Char('\n')));
         }
-        if (command.Do == CommandLine::Action::ExportGif) {
+        const bool loop = arguments.contains(QStringLiteral("--loop"));
+        QCOMPARE(command.Animation.ClosedLoop, loop && status == 0);
+        if (loop && status == 0) {
+            // The reach of the search: as --identify's unless given.
+            QCOMPARE(command.Animation.Generations, arguments.contains(QStringLiteral("500000")) ? 500000 : 100000);
+        } else if (command.Do == CommandLine::Action::ExportGif || command.Do == CommandLine::Action::ExportWebp) {
             QCOMPARE(command.Animation.Generations, 10);
             QCOMPARE(command.Animation.Scale, 2);
             QCOMPARE(command.Animation.FrameMilliseconds, 50);
@@ -117,6 +132,7 @@ private slots:
         const QString damaged = folder.filePath(QStringLiteral("cli-damaged.rle"));
         WriteText(damaged, "x = 2, y = 2\nqq!\n");
         QTest::newRow("gif") << QStringList{"--export-gif", out + ".gif", "--generations", "5", pattern} << 0 << "";
+        QTest::newRow("webp") << QStringList{"--export-webp", out + ".webp", "--generations", "5", pattern} << 0 << "";
         QTest::newRow("png") << QStringList{"--export-png", out + ".png", "--seed", "3"} << 0 << "";
         QTest::newRow("unreadable input") << QStringList{"--export-png", out + "2.png", out + "-missing"} << 1
                                           << "cannot read";
@@ -124,6 +140,8 @@ private slots:
         QTest::newRow("bad option value") << QStringList{"--export-png", out + "4.png", "--scale", "5"} << 2 << "--scale";
         QTest::newRow("unwritable output") << QStringList{"--export-gif", folder.filePath("none/x.gif")} << 1
                                            << "cannot write";
+        QTest::newRow("unwritable webp") << QStringList{"--export-webp", folder.filePath("none/x.webp")} << 1
+                                         << "cannot write";
     }
 
     void exportsRunWithoutADisplay()
@@ -148,6 +166,9 @@ private slots:
             const QString written = arguments.at(1);
             if (written.endsWith(".gif")) {
                 QCOMPARE(GifFrames(written), 6);
+            } else if (written.endsWith(".webp")) {
+                // A glider changes every frame: none is merged.
+                QCOMPARE(WebpFrames(written), 6);
             } else {
                 QCOMPARE(QImage(written).size(), QSize(500, 500));
             }

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -697,13 +698,21 @@ private slots:
         // the machine managed; the test steps as far.
         const std::int32_t ran = Generation;
         QVERIFY(ran >= Generations);
+        // Once the live cells come back (a soup on the torus often settles
+        // within the run), the graph shows the generations up to there.
+        std::set<CellSet> seen{expected.LiveCells()};
+        bool settled = false;
         for (int k = 0; k < ran; ++k) {
             expected.Step();
-            populations.push_back(static_cast<int>(expected.LiveCells().size()));
+            if (!settled) {
+                populations.push_back(static_cast<int>(expected.LiveCells().size()));
+                settled = !seen.insert(expected.LiveCells()).second;
+            }
         }
+        const int last = static_cast<int>(expected.LiveCells().size());
 
         // Every column the lowest and highest of the generations it covers,
-        // the whole run across the graph's width.
+        // the whole run (or the way to its cycle) across the graph's width.
         const auto graphShowsTheRun = [&] {
             const PopulationView& shown = form->PopulationGraph->Shown();
             QCOMPARE(shown.Generations, std::uint64_t{populations.size()});
@@ -737,7 +746,7 @@ private slots:
         QCOMPARE(form->PopulationGraph->Shown().Columns.front().Highest, populations.front());
         Key(Qt::Key_Y, Qt::ControlModifier, form.get());
         graphShowsTheRun();
-        QCOMPARE(form->PopulationGraph->Population(), populations.back());
+        QCOMPARE(form->PopulationGraph->Population(), last);
     }
 
     // W turns stop when settled on: a run at Fast ends on the generation
@@ -752,8 +761,10 @@ private slots:
         expected.next = NextWorld;
         expected.tail = TailLength;
         std::map<CellSet, int> seen;
+        std::vector<int> populations;
         int closes = 0;
         for (int g = 0;; ++g) {
+            populations.push_back(static_cast<int>(expected.LiveCells().size()));
             const auto [it, fresh] = seen.emplace(expected.LiveCells(), g);
             if (!fresh) {
                 closes = g;
@@ -779,7 +790,7 @@ private slots:
         QTimer watch;
         watch.setInterval(0);
         connect(&watch, &QTimer::timeout, form.get(), [&] {
-            if (Generation > closes + 100) {
+            if (Generation > 10 * closes + 20000) {
                 form->ButtonStop->click();
             }
         });
@@ -787,7 +798,21 @@ private slots:
         StopAfter(60000);
         form->ButtonRun->click();
         watch.stop();
-        QVERIFY(Generation > closes + 100);
+        QVERIFY(Generation > 10 * closes + 20000);
+
+        // Long past one whole cycle, the graph shows the way there,
+        // generations 0 .. G + P, each column its generations' extremes.
+        const PopulationView& shown = form->PopulationGraph->Shown();
+        QCOMPARE(shown.Generations, std::uint64_t(closes) + 1);
+        QCOMPARE(static_cast<int>(shown.Columns.size()),
+                 std::min(closes + 1, form->PopulationGraph->GraphArea().width()));
+        for (const PopulationColumn& column : shown.Columns) {
+            const auto from = populations.begin() + static_cast<std::ptrdiff_t>(column.First);
+            const auto to = populations.begin() + static_cast<std::ptrdiff_t>(column.Last) + 1;
+            QCOMPARE(column.Lowest, *std::min_element(from, to));
+            QCOMPARE(column.Highest, *std::max_element(from, to));
+        }
+        QVERIFY(form->PopulationGraph->SettledColumn() >= 0);
     }
 
     void liveMarksShowOnlyOnLiveCells()
@@ -1580,6 +1605,50 @@ private slots:
         QVERIFY(Snapshot::Take(*form) == before);
         QCOMPARE(form->PaintBox1->Picture(), picture);
         QVERIFY(!form->UndoHistory().CanRedo());
+    }
+
+    // WebP is offered beside GIF, and its file takes its own suffix.
+    void animationCanBeWebp()
+    {
+        ShowForm();
+        const QString path = folder.filePath(QStringLiteral("format-choice"));
+        QString formats;
+        WhenDialogOpens<QDialog>([&](QDialog* dialog) {
+            auto* format = dialog->findChild<QComboBox*>(QStringLiteral("Format"));
+            for (int i = 0; i < format->count(); ++i) {
+                formats += format->itemText(i) + QLatin1Char(';');
+            }
+            format->setCurrentIndex(1);
+            dialog->findChild<QSpinBox*>(QStringLiteral("Generations"))->setValue(4);
+            AnswerFileDialog(path);
+            dialog->accept();
+        });
+        form->ExportAnimation();
+        QVERIFY2(formats.startsWith(QStringLiteral("GIF;WebP")), qPrintable(formats));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".gif")));
+        QCOMPARE(WebpFrames(path + QStringLiteral(".webp")), 5);
+    }
+
+    // A blinker drawn on a dead board: its loop is two frames, whatever the
+    // generations asked for were.
+    void loopExportWritesOnePeriod()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        for (const int x : {20, 21, 22}) {
+            QTest::mousePress(form->PaintBox1, Qt::LeftButton, Qt::NoModifier, QPoint(5 * x + 2, 5 * 30 + 2));
+        }
+        const QString path = folder.filePath(QStringLiteral("blinker-loop.gif"));
+        int reach = 0;
+        WhenDialogOpens<QDialog>([&](QDialog* dialog) {
+            dialog->findChild<QCheckBox*>(QStringLiteral("ClosedLoop"))->setChecked(true);
+            reach = dialog->findChild<QSpinBox*>(QStringLiteral("Generations"))->value();
+            AnswerFileDialog(path);
+            dialog->accept();
+        });
+        form->ExportAnimation();
+        QCOMPARE(reach, 100000);
+        QCOMPARE(GifFrames(path), 2);
     }
 
     void cancelledAnimationLeavesNoFile()
