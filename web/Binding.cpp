@@ -527,7 +527,7 @@ EMSCRIPTEN_KEEPALIVE void tw_set_live_marks(int shown)
 EMSCRIPTEN_KEEPALIVE std::uint8_t* tw_paint()
 {
     const Board& board = Act().OnBoard();
-    const CellColours colours(board.TailLength);
+    const CellColours colours(board.TailLength, board.Rule.States());
     PageSurface surface(RgbCanvas(Pixels.data(), BoardPixels, 1, LiveMarks));
     if (Painted && Painted->Tail == board.TailLength && Painted->LiveMarks == LiveMarks) {
         PaintChanges(surface, Painted->Cells, board.Current, colours);

@@ -1,6 +1,7 @@
 #include "World.h"
 
 #include "Board.h"
+#include "LifeRule.h"
 
 #include <chrono>
 
@@ -45,6 +46,33 @@ int CountCells(const World& world, CellValue value) noexcept
         }
     }
     return count;
+}
+
+int GenerationsState(CellValue value, std::int32_t tailLength, const LifeRule& rule) noexcept
+{
+    const CellValue live = LiveValueFor(tailLength);
+    if (value == live) {
+        return 1;
+    }
+    const DyingValues dying = DyingValuesFor(tailLength, rule.DyingStates());
+    if (value == 0 || value < dying.low || value > live) {
+        return 0;
+    }
+    // Generations since the cell stopped being live: 1 for state 2.
+    const int age = value > 0 ? live - value : rule.DyingStates() + 1 + value;
+    return age + 1;
+}
+
+CellValue GenerationsValue(int state, std::int32_t tailLength, const LifeRule& rule) noexcept
+{
+    if (state == 1) {
+        return LiveValueFor(tailLength);
+    }
+    if (state < 2 || state >= rule.States()) {
+        return 0;
+    }
+    const int age = state - 1;
+    return age <= tailLength ? LiveValueFor(tailLength) - age : age - rule.DyingStates() - 1;
 }
 
 CellValue LiveValue() noexcept
