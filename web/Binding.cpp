@@ -378,6 +378,12 @@ EMSCRIPTEN_KEEPALIVE const char* tw_named_rules()
     return Out(std::move(lines));
 }
 
+// The key list's paragraph on rules with dying states.
+EMSCRIPTEN_KEEPALIVE const char* tw_dying_states_help()
+{
+    return Out(std::string(DyingStatesHelp));
+}
+
 // ---------------------------------------------------------------- patterns
 
 // The buffer for size bytes of text (plus a terminating zero) for the calls

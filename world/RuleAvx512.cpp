@@ -68,7 +68,7 @@ template <Family F>
     }
 }
 
-template <Family F, bool Dying = false>
+template <Family F, bool Dying = false, bool Below = false>
 [[gnu::target("avx512f")]] int RunGeneration(const World& current, World& next, const Params& params) noexcept
 {
     const CellValue live = params.live;
@@ -85,6 +85,13 @@ template <Family F, bool Dying = false>
     const __m512i outcomes = _mm512_loadu_si512(params.table->data());
     const __m512i dyingLow = _mm512_set1_epi32(params.dyingLow);
     const __m512i afterOne = _mm512_set1_epi32(params.afterOne);
+    // How many values the dying cells span (up to below live), and how many
+    // of them lie below 0.
+    const auto span = [](CellValue from, CellValue to) {
+        return static_cast<int>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from));
+    };
+    const __m512i dyingSpan = _mm512_set1_epi32(span(params.dyingLow, live));
+    const __m512i belowSpan = _mm512_set1_epi32(params.dyingLow < 0 ? span(params.dyingLow, 0) : 0);
 
     ColumnStrips ring[3];
     ColumnStrips firstColumn;
@@ -133,15 +140,20 @@ template <Family F, bool Dying = false>
             __m512i result;
             if constexpr (Dying) {
                 // NextDyingValue: a fading 1 goes on to afterOne, a dying
-                // cell below 0 counts up, and no dying cell is born.
-                result = _mm512_mask_mov_epi32(faded, _mm512_cmpeq_epi32_mask(previous, one), afterOne);
-                const __mmask16 dyingBelow = static_cast<__mmask16>(_mm512_cmplt_epi32_mask(previous, zero) &
-                                                                    _mm512_cmpge_epi32_mask(previous, dyingLow));
-                result = _mm512_mask_add_epi32(result, dyingBelow, previous, one);
+                // cell below 0 counts up, and no dying cell is born. Each
+                // range is one unsigned compare of the distance from its
+                // lowest value; without values below 0 (a tail as long as
+                // the dying states) 0 is outside the dying range already.
+                result = faded;
+                __mmask16 dying = _mm512_cmplt_epu32_mask(_mm512_sub_epi32(value, dyingLow), dyingSpan);
+                if constexpr (Below) {
+                    result = _mm512_mask_mov_epi32(result, _mm512_cmpeq_epi32_mask(previous, one), afterOne);
+                    const __mmask16 dyingBelow =
+                        _mm512_cmplt_epu32_mask(_mm512_sub_epi32(previous, dyingLow), belowSpan);
+                    result = _mm512_mask_add_epi32(result, dyingBelow, previous, one);
+                    dying = static_cast<__mmask16>(dying & _mm512_cmpneq_epi32_mask(value, zero));
+                }
                 result = _mm512_mask_mov_epi32(result, isLive, tailValue);
-                const __mmask16 dying = static_cast<__mmask16>(_mm512_cmpneq_epi32_mask(value, zero) &
-                                                               _mm512_cmpge_epi32_mask(value, dyingLow) &
-                                                               _mm512_cmplt_epi32_mask(value, liveValue));
                 result = _mm512_mask_mov_epi32(result, static_cast<__mmask16>(livesOn & ~dying), liveValue);
             } else {
                 result = _mm512_mask_mov_epi32(faded, isLive, tailValue);
@@ -185,14 +197,17 @@ int RuleKernels::Avx512General(const World& current, World& next, const Params& 
     return RunGeneration<Family::General>(current, next, params);
 }
 
+// Below: the tail is shorter than the dying states, which go on below 0.
 int RuleKernels::Avx512DyingTotalistic(const World& current, World& next, const Params& params) noexcept
 {
-    return RunGeneration<Family::Totalistic, true>(current, next, params);
+    return params.dyingLow < 0 ? RunGeneration<Family::Totalistic, true, true>(current, next, params)
+                               : RunGeneration<Family::Totalistic, true>(current, next, params);
 }
 
 int RuleKernels::Avx512DyingGeneral(const World& current, World& next, const Params& params) noexcept
 {
-    return RunGeneration<Family::General, true>(current, next, params);
+    return params.dyingLow < 0 ? RunGeneration<Family::General, true, true>(current, next, params)
+                               : RunGeneration<Family::General, true>(current, next, params);
 }
 
 #endif
