@@ -39,7 +39,7 @@ BoardState BoardSession::Capture() const
 
 void BoardSession::WatchAfresh()
 {
-    population = watch.Restart(board.Current, board.Live(), board.Generation);
+    population = watch.Restart(board.Current, board.Live(), board.Generation, board.Rule);
 }
 
 void BoardSession::NewRecord()

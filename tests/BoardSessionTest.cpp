@@ -494,7 +494,7 @@ TEST_F(BoardSessionTest, RulesComeWithPatternsAndAreUndoneWithTheBoard)
 {
     const auto highLife = Write("replicator.rle", "x = 3, y = 3, rule = B36/S23\nbo$2bo$3o!\n");
     const auto plain = Write("glider.cells", "!Name: Glider\n.O\n..O\nOOO\n");
-    const auto generations = Write("brain.rle", "x = 1, y = 1, rule = B2/S/3\no!\n");
+    const auto hexagonal = Write("hex.rle", "x = 1, y = 1, rule = B2/S34H\no!\n");
     LifeRule highLifeRule, seeds;
     std::string error;
     ASSERT_TRUE(ParseRule("HighLife", highLifeRule, error));
@@ -509,9 +509,9 @@ TEST_F(BoardSessionTest, RulesComeWithPatternsAndAreUndoneWithTheBoard)
     EXPECT_EQ(own.Rule, LifeRule::Conway());
     // A rule the board cannot run refuses the file and changes nothing.
     const OwnBoard before = own;
-    opened = session.Open(generations, OpenTarget::Current);
+    opened = session.Open(hexagonal, OpenTarget::Current);
     EXPECT_EQ(opened.Kind, FileKind::Damaged);
-    EXPECT_NE(opened.Error.find("B2/S/3"), std::string::npos) << opened.Error;
+    EXPECT_NE(opened.Error.find("B2/S34H"), std::string::npos) << opened.Error;
     EXPECT_TRUE(Same(own, before));
 
     // A change of rule is one action; the cells stay.
@@ -591,7 +591,8 @@ TEST_F(BoardSessionTest, AStartingRuleReplacesWhateverTheFileNames)
         const char* refusedFor; // in the reason without a rule given; "" when the file opens
     };
     const Case cases[] = {
-        {"brain.rle", "x = 3, y = 3, rule = 23/3/8\nbo$2bo$3o!\n", "23/3/8"},
+        {"brain.rle", "x = 3, y = 3, rule = 23/3/8\nbo$2bo$3o!\n", ""},
+        {"hexagon.rle", "x = 3, y = 3, rule = B2/S34/H\nbo$2bo$3o!\n", "B2/S34/H"},
         {"hex.rle", "x = 3, y = 3, rule = B2/S34H\nbo$2bo$3o!\n", "hexagonal"},
         {"nul.rle", "x = 3, y = 3, rule = B3\0/S23\nbo$2bo$3o!\n"s, "\\x00"},
         {"high.rle", "x = 3, y = 3, rule = HighLife\nbo$2bo$3o!\n", ""},
