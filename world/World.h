@@ -27,6 +27,8 @@ inline constexpr int WorldSize = 100;
 
 using CellValue = std::int32_t;
 
+class LifeRule;
+
 // A fixed-size array indexed by int, the type every pass over the board
 // counts in, so that no index needs a cast.
 template <typename T, int Size>
@@ -96,6 +98,18 @@ void FillRandom(World& world, CellValue live, std::mt19937_64& random);
 // fading ones included, becomes 0.
 void ChangeTailLength(World& current, World& next, World& beginning, std::int32_t previousLength,
                       std::int32_t newLength) noexcept;
+
+// The same under a rule with dying states: the dying cells keep their
+// states too, at the new length's values. For a two-state rule it is the
+// change above.
+void ChangeTailLength(World& current, World& next, World& beginning, std::int32_t previousLength,
+                      std::int32_t newLength, const LifeRule& rule) noexcept;
+
+// A world's values under one tail as values under another, for a rule with
+// dying states: live and dying cells keep their states; under another length
+// a value that is not a plain fading one there (it would read as live, dying,
+// or above live) becomes 0; the rest stay.
+void MoveToTailLength(World& world, std::int32_t fromLength, std::int32_t toLength, const LifeRule& rule) noexcept;
 
 // How many cells of world hold exactly value (the live value: the population).
 [[nodiscard]] int CountCells(const World& world, CellValue value) noexcept;
