@@ -2,6 +2,7 @@
 
 #include "Creatures.h"
 #include "LifeRule.h"
+#include "Limits.h"
 #include "PatternFile.h"
 #include "ShownText.h"
 
@@ -57,7 +58,7 @@ BoardState BoardSession::Capture() const
 
 void BoardSession::WatchAfresh()
 {
-    population = watch.Restart(board.Current, board.Live(), board.Generation);
+    population = watch.Restart(board.Current, board.Live(), board.Generation, board.Rule);
 }
 
 void BoardSession::NewRecord()
@@ -125,7 +126,18 @@ FileKind BoardSession::ReadInto(const Reader& reader, World& world, LifeRule& ru
 {
     World read = world;
     Pattern pattern;
-    FileKind kind = reader(read, pattern, error);
+    std::optional<WorldNote> note;
+    FileKind kind = reader(read, pattern, error, note);
+    if (kind == FileKind::WorldValues && note && instead == nullptr) {
+        // A board with dying states: its rule, and its values moved from the
+        // tail it was saved under to the board's, state for state.
+        LifeRule named;
+        std::string ignored;
+        if (ParseRule(note->Rule, named, ignored) && note->Tail >= 0 && note->Tail <= MaxTailLength) {
+            MoveToTailLength(read, note->Tail, board.TailLength, named);
+            rule = named;
+        }
+    }
     if (kind == FileKind::PatternText) {
         LifeRule named;
         if (!TwoStates(pattern, error)) {
@@ -150,7 +162,9 @@ OpenResult BoardSession::StartFrom(const std::filesystem::path& path, const std:
     OpenResult result;
     World first{};
     result.Kind = ReadInto(
-        [&](World& world, Pattern& pattern, std::string& error) { return ReadWorldOrPattern(path, world, pattern, error); },
+        [&](World& world, Pattern& pattern, std::string& error, std::optional<WorldNote>& note) {
+            return ReadWorldOrPattern(path, world, pattern, error, &note);
+        },
         first, board.Rule, result.Error, rule ? &*rule : nullptr);
     if (result.Kind == FileKind::WorldValues || result.Kind == FileKind::PatternText) {
         if (rule) {
@@ -324,15 +338,17 @@ bool BoardSession::ClosedCycle() const noexcept
 OpenResult BoardSession::Open(const std::filesystem::path& path, OpenTarget target)
 {
     return OpenWith(
-        [&](World& world, Pattern& pattern, std::string& error) { return ReadWorldOrPattern(path, world, pattern, error); },
+        [&](World& world, Pattern& pattern, std::string& error, std::optional<WorldNote>& note) {
+            return ReadWorldOrPattern(path, world, pattern, error, &note);
+        },
         target);
 }
 
 OpenResult BoardSession::OpenText(std::string_view text, OpenTarget target, const std::optional<LifeRule>& rule)
 {
     return OpenWith(
-        [&](World& world, Pattern& pattern, std::string& error) {
-            return ReadWorldOrPatternText(text, world, pattern, error);
+        [&](World& world, Pattern& pattern, std::string& error, std::optional<WorldNote>& note) {
+            return ReadWorldOrPatternText(text, world, pattern, error, &note);
         },
         target, rule ? &*rule : nullptr);
 }

@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -502,7 +505,7 @@ TEST_F(BoardSessionTest, RulesComeWithPatternsAndAreUndoneWithTheBoard)
 {
     const auto highLife = Write("replicator.rle", "x = 3, y = 3, rule = B36/S23\nbo$2bo$3o!\n");
     const auto plain = Write("glider.cells", "!Name: Glider\n.O\n..O\nOOO\n");
-    const auto generations = Write("brain.rle", "x = 1, y = 1, rule = B2/S/3\no!\n");
+    const auto hexagonal = Write("hex.rle", "x = 1, y = 1, rule = B2/S34H\no!\n");
     LifeRule highLifeRule, seeds;
     std::string error;
     ASSERT_TRUE(ParseRule("HighLife", highLifeRule, error));
@@ -517,9 +520,9 @@ TEST_F(BoardSessionTest, RulesComeWithPatternsAndAreUndoneWithTheBoard)
     EXPECT_EQ(own.Rule, LifeRule::Conway());
     // A rule the board cannot run refuses the file and changes nothing.
     const OwnBoard before = own;
-    opened = session.Open(generations, OpenTarget::Current);
+    opened = session.Open(hexagonal, OpenTarget::Current);
     EXPECT_EQ(opened.Kind, FileKind::Damaged);
-    EXPECT_NE(opened.Error.find("B2/S/3"), std::string::npos) << opened.Error;
+    EXPECT_NE(opened.Error.find("B2/S34H"), std::string::npos) << opened.Error;
     EXPECT_TRUE(Same(own, before));
 
     // A change of rule is one action; the cells stay.
@@ -599,7 +602,8 @@ TEST_F(BoardSessionTest, AStartingRuleReplacesWhateverTheFileNames)
         const char* refusedFor; // in the reason without a rule given; "" when the file opens
     };
     const Case cases[] = {
-        {"brain.rle", "x = 3, y = 3, rule = 23/3/8\nbo$2bo$3o!\n", "23/3/8"},
+        {"brain.rle", "x = 3, y = 3, rule = 23/3/8\nbo$2bo$3o!\n", ""},
+        {"hexagon.rle", "x = 3, y = 3, rule = B2/S34/H\nbo$2bo$3o!\n", "B2/S34/H"},
         {"hex.rle", "x = 3, y = 3, rule = B2/S34H\nbo$2bo$3o!\n", "hexagonal"},
         {"nul.rle", "x = 3, y = 3, rule = B3\0/S23\nbo$2bo$3o!\n"s, "\\x00"},
         {"high.rle", "x = 3, y = 3, rule = HighLife\nbo$2bo$3o!\n", ""},
@@ -792,3 +796,109 @@ TEST_F(BoardSessionTest, TheSessionWorksOnItsBoardOnly)
 }
 
 } // namespace
+
+namespace {
+
+// Every cell's state under a rule with dying states, for generations on.
+std::vector<std::vector<int>> StatesAhead(World current, std::int32_t tail, const LifeRule& rule, int generations)
+{
+    std::vector<std::vector<int>> ahead;
+    World next = current;
+    for (int g = 0; g <= generations; ++g) {
+        std::vector<int> states;
+        for (const Column& column : current) {
+            for (const CellValue value : column) {
+                states.push_back(GenerationsState(value, tail, rule));
+            }
+        }
+        ahead.push_back(std::move(states));
+        ComputeNextGeneration(current, next, tail, rule);
+        current = next;
+    }
+    return ahead;
+}
+
+} // namespace
+
+// A world file of a Generations board names its rule and tail after the
+// values: reopened on a board of another rule and tail, it runs on as the
+// saved board would; a reader that stops at the 10 000th value reads the
+// same values; a two-state board's file is the file it always was.
+TEST_F(BoardSessionTest, AGenerationsWorldFileReopensToTheSameFuture)
+{
+    LifeRule starWars, brain;
+    std::string error;
+    ASSERT_TRUE(ParseRule("Star Wars", starWars, error));
+    ASSERT_TRUE(ParseRule("/2/40", brain, error));
+    struct Case {
+        const LifeRule* rule;
+        std::int32_t savedTail, openedTail;
+    };
+    const Case cases[] = {
+        {&starWars, 50, 50}, {&starWars, 0, 50}, {&starWars, 50, 0}, {&starWars, 3, 1},
+        {&brain, 50, 10},    {&brain, 10, 50},   {&brain, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << RuleSpelling(*c.rule) << " saved at tail " << c.savedTail
+                                        << ", opened at " << c.openedTail);
+        // A soup some generations on, with cells live, dying and fading.
+        std::mt19937_64 soup(static_cast<std::uint64_t>(c.savedTail) + 1);
+        World saved{}, next{};
+        FillRandom(saved, LiveValueFor(c.savedTail), soup);
+        next = saved;
+        for (int g = 0; g < 7; ++g) {
+            ComputeNextGeneration(saved, next, c.savedTail, *c.rule);
+            saved = next;
+        }
+        const auto path = folder_ / "generations.world";
+        ASSERT_FALSE(SaveWorldFile(saved, path, *c.rule, c.savedTail));
+
+        World older{};
+        std::ifstream in(path);
+        EXPECT_EQ(ReadWorldValues(older, in), WorldSize * WorldSize);
+        EXPECT_EQ(older, saved) << "a reader of values alone reads the same values";
+
+        OwnBoard board;
+        board.TailLength = board.PreviousTailLength = c.openedTail;
+        std::mt19937_64 unused(1);
+        BoardSession reopened(board.View(), unused);
+        ASSERT_EQ(reopened.StartFrom(path).Kind, FileKind::WorldValues);
+        EXPECT_EQ(board.Rule, *c.rule);
+        EXPECT_EQ(StatesAhead(board.Current, c.openedTail, board.Rule, 20), StatesAhead(saved, c.savedTail, *c.rule, 20));
+    }
+
+    // Two states: the same bytes as ever.
+    World conway{};
+    std::mt19937_64 soup(9);
+    FillRandom(conway, LiveValueFor(50), soup);
+    const auto plain = folder_ / "plain.world", ruled = folder_ / "ruled.world";
+    ASSERT_FALSE(SaveWorldFile(conway, plain));
+    ASSERT_FALSE(SaveWorldFile(conway, ruled, LifeRule::Conway(), 50));
+    std::ifstream a(plain, std::ios::binary), b(ruled, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+// The tail slider keeps a Generations board's future: its dying cells block
+// births, so they keep their states as the live cells do.
+TEST_F(BoardSessionTest, ATailChangeKeepsAGenerationsBoardsFuture)
+{
+    LifeRule rule;
+    std::string error;
+    ASSERT_TRUE(ParseRule("2/13/21", rule, error));
+    for (const auto& [from, to] : {std::pair{50, 3}, std::pair{3, 50}, std::pair{0, 100}, std::pair{19, 0}}) {
+        SCOPED_TRACE(testing::Message() << "tail " << from << " to " << to);
+        OwnBoard board;
+        board.Rule = rule;
+        board.TailLength = board.PreviousTailLength = from;
+        std::mt19937_64 soup(3);
+        FillRandom(board.Current, LiveValueFor(from), soup);
+        board.Next = board.Current;
+        for (int g = 0; g < 9; ++g) {
+            (void)ComputeNextGeneration(board.View());
+            board.Current = board.Next;
+        }
+        const auto expected = StatesAhead(board.Current, from, rule, 20);
+        ChangeTailLength(board.View(), to);
+        EXPECT_EQ(StatesAhead(board.Current, to, rule, 20), expected);
+    }
+}

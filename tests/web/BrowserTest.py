@@ -803,10 +803,20 @@ class HostileLinksTest(PageTest):
         self.open("rule=B3%2FS23&seed=2&paused")
         self.assertEqual(self.message(), "")
 
+    def test_a_generations_rule_in_a_link_runs_with_its_dying_cells(self):
+        # Brian's Brain from a row of three: the four cells above and below
+        # the row's ends are born, and the three go on dying (not counted).
+        self.open("rule=%2F2%2F3&tail=0&rle=" + urllib.parse.quote("x = 3, y = 1, rule = /2/3\n3o!") + "&paused")
+        self.assertEqual(self.message(), "")
+        self.assertEqual(self.shown_rule(), "Brian's Brain (/2/3)")
+        self.assertEqual(self.js("tintwheel.api.population()"), 3)
+        self.js("document.getElementById('step').click()")
+        self.assertEqual(self.js("tintwheel.api.population()"), 4)
+
     def test_a_refused_rule_in_a_link_is_named(self):
-        self.open("rule=B2%2FS%2FC3&rle=" + urllib.parse.quote("x = 3, y = 1\n3o!") + "&paused")
+        self.open("rule=B2%2FS34H&rle=" + urllib.parse.quote("x = 3, y = 1\n3o!") + "&paused")
         self.assertIn("rule=", self.message())
-        self.assertIn("Generations", self.message())
+        self.assertIn("hexagonal", self.message())
         self.assertEqual(self.shown_rule(), "Life (B3/S23)")
         self.assertGreater(self.js("tintwheel.api.population()"), 4000)
 
