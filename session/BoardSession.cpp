@@ -12,16 +12,17 @@
 
 namespace {
 
-// The board runs rules of two states: a pattern of more waits for a rule of
-// as many. False, with the reason, for such a pattern.
-bool TwoStates(const Pattern& pattern, std::string& error)
+// Whether the rule a pattern will run under has all its states; if not,
+// false with a reason that names both.
+bool StatesFitRule(const Pattern& pattern, const LifeRule& rule, std::string& error)
 {
-    if (pattern.States() <= 2) {
+    if (StatesFit(pattern, rule)) {
         return true;
     }
-    error = "The pattern has " + std::to_string(pattern.States()) + " states; its rule ";
-    error += pattern.Rule.empty() ? std::string("is not named") : QuotedText(pattern.Rule, 40);
-    error += " would need as many, and the board runs rules of two states (dead and live).";
+    const std::string_view name = RuleName(rule);
+    std::string shown = name.empty() ? RuleSpelling(rule) : std::string(name) + " (" + RuleSpelling(rule) + ")";
+    error = "The pattern has " + std::to_string(pattern.States()) + " states, and the rule it would run under, " +
+            shown + ", has " + std::to_string(rule.States()) + ".";
     return false;
 }
 
@@ -140,15 +141,15 @@ FileKind BoardSession::ReadInto(const Reader& reader, World& world, LifeRule& ru
     }
     if (kind == FileKind::PatternText) {
         LifeRule named;
-        if (!TwoStates(pattern, error)) {
-            return FileKind::Damaged;
-        }
         if (instead != nullptr) {
             named = *instead;
         } else if (!pattern.Rule.empty() && !ParseRule(pattern.Rule, named, error)) {
             return FileKind::Damaged;
         }
-        PlaceCentred(read, pattern, board.Live());
+        if (!StatesFitRule(pattern, named, error)) {
+            return FileKind::Damaged;
+        }
+        PlaceCentred(read, pattern, board.TailLength, named);
         rule = named;
     }
     if (kind == FileKind::WorldValues || kind == FileKind::PatternText) {
@@ -200,7 +201,10 @@ BoardChange BoardSession::Stamp(int index, int x, int y)
     return Recorded([&] {
         bool stamped = false;
         if (index == PastedPatternIndex && pasted) {
-            stamped = StampPattern(board.Current, *pasted, x, y, board.Live());
+            // Its states as cells of the rule it comes with, or of the board's
+            // (which may have changed since the paste to one without them).
+            const LifeRule& rule = pastedRule ? *pastedRule : board.Rule;
+            stamped = StatesFit(*pasted, rule) && StampStates(board.Current, *pasted, x, y, board.TailLength, rule);
             // The rule the pasted text names comes with its first stamp, in
             // the same action: one undo takes back both.
             if (stamped && pastedRule) {
@@ -386,8 +390,9 @@ PasteResult BoardSession::Paste(std::string_view text)
     PasteResult result;
     Pattern pattern;
     LifeRule rule = board.Rule;
-    if (!ParsePattern(text, pattern, result.Error) || !TwoStates(pattern, result.Error) ||
-        (!pattern.Rule.empty() && !ParseRule(pattern.Rule, rule, result.Error))) {
+    if (!ParsePattern(text, pattern, result.Error) ||
+        (!pattern.Rule.empty() && !ParseRule(pattern.Rule, rule, result.Error)) ||
+        !StatesFitRule(pattern, rule, result.Error)) {
         return result;
     }
     result.Pasted = true;
@@ -401,7 +406,9 @@ PasteResult BoardSession::Paste(std::string_view text)
 
 std::string BoardSession::CopyRle() const
 {
-    Pattern live = LiveCellsOf(board.Current, board.Live());
+    // Dying cells too, in their states, so that the rule goes on from here
+    // elsewhere exactly as it would here.
+    Pattern live = CellStatesOf(board.Current, board.TailLength, board.Rule);
     live.Rule = RuleSpelling(board.Rule);
     return WriteRle(live, {"Made with Tintwheel, generation " + std::to_string(board.Generation)});
 }

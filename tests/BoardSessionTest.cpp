@@ -442,6 +442,7 @@ TEST_F(BoardSessionTest, TextOpensAsTheSameFileWould)
         {"damaged", "x = 3, y = 3\nbo$2bo$3q!\n"},
         {"too large", "x = 101, y = 1\n101o!\n"},
         {"four states", "x = 3, y = 1, rule = 345/2/4\nABC!\n"},
+        {"four states under Life", "x = 3, y = 1, rule = B3/S23\nABC!\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,13 +476,13 @@ TEST_F(BoardSessionTest, PastedPatternsStampAndCopiesReadBack)
     EXPECT_EQ(session.PastedPattern()->Name, "Glider");
     // A failed paste keeps the one before.
     EXPECT_FALSE(session.Paste("x = 2, y = 2\n2q!").Pasted);
-    const PasteResult states = session.Paste("x = 3, y = 1, rule = 345/2/4\nABC!");
+    const PasteResult states = session.Paste("x = 3, y = 1, rule = B3/S23\nABC!");
     EXPECT_FALSE(states.Pasted);
-    EXPECT_NE(states.Error.find("The pattern has 4 states; its rule \"345/2/4\""), std::string::npos) << states.Error;
+    EXPECT_NE(states.Error.find("4 states"), std::string::npos) << states.Error;
     const OpenResult opened = session.OpenText("x = 2, y = 1\n.B!", OpenTarget::Current);
     EXPECT_EQ(opened.Kind, FileKind::Damaged);
     EXPECT_FALSE(opened.Change.Any());
-    EXPECT_NE(opened.Error.find("The pattern has 3 states; its rule is not named"), std::string::npos) << opened.Error;
+    EXPECT_NE(opened.Error.find("3 states"), std::string::npos) << opened.Error;
     ASSERT_TRUE(session.PastedPattern().has_value());
     EXPECT_EQ(session.PastedPattern()->Name, "Glider");
 
@@ -900,5 +901,103 @@ TEST_F(BoardSessionTest, ATailChangeKeepsAGenerationsBoardsFuture)
         const auto expected = StatesAhead(board.Current, from, rule, 20);
         ChangeTailLength(board.View(), to);
         EXPECT_EQ(StatesAhead(board.Current, to, rule, 20), expected);
+    }
+}
+
+namespace {
+
+// The Generations states of a box of the board, row by row from the top.
+std::vector<std::vector<int>> StatesIn(const World& world, int x, int y, int width, int height, std::int32_t tail,
+                                       const LifeRule& rule)
+{
+    std::vector<std::vector<int>> rows;
+    for (int j = 0; j < height; ++j) {
+        std::vector<int> row;
+        for (int i = 0; i < width; ++i) {
+            row.push_back(GenerationsState(world[x + i][y + j], tail, rule));
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
+// A pattern of many states opens and stamps in its states, at any tail, under
+// the rule it names (or the board's, for a paste that names none).
+TEST_F(BoardSessionTest, PatternsOfManyStatesOpenAndStampInTheirStates)
+{
+    LifeRule starWars, brain;
+    std::string error;
+    ASSERT_TRUE(ParseRule("345/2/4", starWars, error));
+    ASSERT_TRUE(ParseRule("/2/3", brain, error));
+    // Golly's letters: . dead, A live, B and C the dying states.
+    const std::string text = "x = 4, y = 2, rule = 345/2/4\n.AB$2.C!";
+    const std::vector<std::vector<int>> expected = {{0, 1, 2, 0}, {0, 0, 3, 0}};
+    for (const std::int32_t tail : {0, 1, 2, 50, 100}) {
+        SCOPED_TRACE(testing::Message() << "tail " << tail);
+        OwnBoard board;
+        board.TailLength = board.PreviousTailLength = tail;
+        std::mt19937_64 unused(1);
+        BoardSession opened(board.View(), unused);
+        const OpenResult result = opened.OpenText(text, OpenTarget::Current);
+        ASSERT_EQ(result.Kind, FileKind::PatternText) << result.Error;
+        EXPECT_EQ(board.Rule, starWars);
+        EXPECT_EQ(StatesIn(board.Current, 48, 49, 4, 2, tail, starWars), expected);
+        EXPECT_EQ(CountCells(board.Current, 0), WorldSize * WorldSize - 3);
+
+        // Pasted with a rule of its own: the rule comes with the first stamp.
+        opened.ChangeRule(LifeRule::Conway());
+        opened.Reset(ResetKind::Dead);
+        ASSERT_TRUE(opened.Paste(text).Pasted);
+        EXPECT_TRUE(opened.Stamp(BoardSession::PastedPatternIndex, 10, 20).Rule);
+        EXPECT_EQ(board.Rule, starWars);
+        EXPECT_EQ(StatesIn(board.Current, 10, 20, 4, 2, tail, starWars), expected);
+        opened.Undo();
+        EXPECT_EQ(board.Rule, LifeRule::Conway());
+        EXPECT_EQ(CountCells(board.Current, 0), WorldSize * WorldSize);
+
+        // Without one, under the board's rule when it has the states.
+        opened.ChangeRule(brain);
+        ASSERT_TRUE(opened.Paste("x = 3, y = 1\nBA.!").Pasted);
+        EXPECT_FALSE(opened.Stamp(BoardSession::PastedPatternIndex, 98, 0).Cells) << "three columns from 98 do not fit";
+        EXPECT_TRUE(opened.Stamp(BoardSession::PastedPatternIndex, 97, 99).Cells);
+        EXPECT_EQ(StatesIn(board.Current, 97, 99, 3, 1, tail, brain), (std::vector<std::vector<int>>{{2, 1, 0}}));
+        // A rule chosen since, without the states, takes no stamp.
+        opened.ChangeRule(LifeRule::Conway());
+        EXPECT_FALSE(opened.Stamp(BoardSession::PastedPatternIndex, 0, 0).Cells);
+    }
+}
+
+// A pattern with states its rule does not have is refused, naming both,
+// whether opened or pasted; the board and the pasted pattern stay as they
+// were.
+TEST_F(BoardSessionTest, PatternsWithStatesTheirRuleLacksAreRefused)
+{
+    const struct {
+        const char* text;
+        const char* states;
+        const char* rule;
+    } cases[] = {
+        {"x = 3, y = 1, rule = B3/S23\nABC!", "4 states", "B3/S23"},
+        {"x = 8, y = 1, rule = 345/2/4\nABCDEFGH!", "9 states", "345/2/4"},
+        {"x = 2, y = 1, rule = /2/3\nAC!", "4 states", "/2/3"},
+        // An opened pattern that names no rule runs under Conway's.
+        {"x = 2, y = 1\n.B!", "3 states", "B3/S23"},
+    };
+    ASSERT_TRUE(session.Paste(GliderRle).Pasted);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const OwnBoard before = Snapshot();
+        const OpenResult opened = session.OpenText(c.text, OpenTarget::Current);
+        EXPECT_EQ(opened.Kind, FileKind::Damaged);
+        EXPECT_FALSE(opened.Change.Any());
+        EXPECT_TRUE(Same(own, before));
+        for (const std::string& error : {opened.Error, session.Paste(c.text).Error}) {
+            EXPECT_NE(error.find(c.states), std::string::npos) << error;
+            EXPECT_NE(error.find(c.rule), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+        EXPECT_EQ(session.PastedPattern()->Name, "Glider");
     }
 }

@@ -2,6 +2,7 @@
 // 100 x 100 torus, and the population of every generation must agree. B0
 // rules are left to the reference in RuleTest.cpp, as Golly emulates them
 // differently.
+#include "BoardSession.h"
 #include "LifeRule.h"
 #include "PatternFile.h"
 #include "World.h"
@@ -437,4 +438,164 @@ TEST(GollyOracleTest, GenerationsStatesDoNotDependOnTheTail)
             ASSERT_EQ(OurStates(soup, rule, tail, 12), expected) << text << ", tail " << tail;
         }
     }
+}
+
+namespace {
+
+// bgolly's run of a file under one of its algorithms: the cells in any
+// state but 0 of every generation, and the last one's cells as RLE.
+struct GollyFileRun {
+    std::vector<long> populations;
+    std::string rle;
+};
+
+GollyFileRun RunGollyOn(const std::filesystem::path& file, int generations, const char* algorithm = "Generations")
+{
+    const auto out = std::filesystem::temp_directory_path() /
+                     ("tintwheel-oracle-file-" + std::to_string(::getpid()) + ".rle");
+    const std::string command = std::string("bgolly -a ") + algorithm + " -m " + std::to_string(generations) +
+                                " -i 1 -o '" + out.string() + "' '" + file.string() + "' 2>&1";
+    GollyFileRun run;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, pipe) != nullptr) {
+            std::string digits(line);
+            std::erase(digits, ',');
+            long generation = 0, population = 0;
+            if (std::sscanf(digits.c_str(), "%ld: %ld", &generation, &population) == 2) {
+                run.populations.push_back(population);
+            }
+        }
+        ::pclose(pipe);
+    }
+    std::ifstream result(out);
+    run.rle.assign(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>());
+    std::filesystem::remove(out);
+    return run;
+}
+
+long CellsNotDead(const OwnBoard& board)
+{
+    long count = 0;
+    for (const Column& column : board.Current) {
+        for (const CellValue value : column) {
+            count += GenerationsState(value, board.TailLength, board.Rule) != 0 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The board's cells in their states, and bgolly's RLE read back: the same
+// box, the same states.
+void ExpectSameStates(const OwnBoard& board, const std::string& gollyRle)
+{
+    Pattern golly;
+    std::string error;
+    ASSERT_TRUE(ParsePattern(gollyRle, golly, error)) << error << "\n" << gollyRle;
+    const Pattern ours = CellStatesOf(board.Current, board.TailLength, board.Rule);
+    EXPECT_EQ(ours.Width, golly.Width);
+    EXPECT_EQ(ours.Height, golly.Height);
+    EXPECT_EQ(ours.Cells, golly.Cells);
+}
+
+} // namespace
+
+// Golly's Generations folder through the board's Open: the patterns that fit
+// the board open in their states under their rules and run as bgolly runs
+// them (cell for cell, while they are far from any edge); the others say
+// that they do not fit.
+TEST(GollyOracleTest, GollysGenerationsFolderOpensAndRuns)
+{
+    const std::filesystem::path folder = "/usr/share/golly/Patterns/Generations";
+    if (!HaveBgolly() || !std::filesystem::is_directory(folder)) {
+        GTEST_SKIP() << "bgolly and Golly's patterns (Debian's golly package) are not installed";
+    }
+    constexpr int Steps = 6;
+    int opened = 0, refused = 0, ran = 0;
+    std::int32_t tail = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        OwnBoard board;
+        // A different tail for each file: the states must not depend on it.
+        tail = (tail + 7) % 101;
+        board.TailLength = board.PreviousTailLength = tail;
+        std::mt19937_64 unused(1);
+        BoardSession session(board.View(), unused);
+        const OpenResult result = session.Open(entry.path(), OpenTarget::Current);
+        if (result.Kind != FileKind::PatternText) {
+            ++refused;
+            EXPECT_NE(result.Error.find("100"), std::string::npos) << result.Error;
+            continue;
+        }
+        ++opened;
+        EXPECT_TRUE(board.Rule.IsGenerations());
+        // Golly's plane (or the file's board) and our torus part where the
+        // cells reach an edge: only patterns that stay clear of it run here.
+        const Pattern start = CellStatesOf(board.Current, board.TailLength, board.Rule);
+        if (std::max(start.Width, start.Height) + 2 * Steps >= WorldSize) {
+            continue;
+        }
+        ++ran;
+        const GollyFileRun golly = RunGollyOn(entry.path(), Steps);
+        ASSERT_EQ(golly.populations.size(), static_cast<std::size_t>(Steps + 1));
+        for (int g = 0; g <= Steps; ++g) {
+            if (g > 0) {
+                session.Step({});
+            }
+            EXPECT_EQ(CellsNotDead(board), golly.populations[static_cast<std::size_t>(g)]) << "generation " << g;
+        }
+        ExpectSameStates(board, golly.rle);
+    }
+    EXPECT_GT(ran, opened / 2) << "most of those that open run clear of the edges";
+    EXPECT_GT(refused, 0);
+}
+
+// What Ctrl+C and --export-rle write of a Generations board, dying cells
+// included, bgolly continues exactly as the board goes on, at any tail; a
+// Life board's copy holds its live cells alone, as ever.
+TEST(GollyOracleTest, CopiedGenerationsBoardsAreContinuedByBgolly)
+{
+    if (!HaveBgolly()) {
+        GTEST_SKIP() << "bgolly (Debian's golly package) is not installed";
+    }
+    constexpr int Before = 10, After = 10;
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("tintwheel-oracle-copy-" + std::to_string(::getpid()) + ".rle");
+    std::mt19937_64 random(31);
+    for (const char* text : {"345/2/4", "/2/3", "2/13/21", "124567/378/4", "B3/S23"}) {
+        LifeRule rule;
+        std::string error;
+        ASSERT_TRUE(ParseRule(text, rule, error)) << error;
+        for (const std::int32_t tail : {0, 3, 50}) {
+            SCOPED_TRACE(testing::Message() << text << ", tail " << tail);
+            OwnBoard board;
+            board.TailLength = board.PreviousTailLength = tail;
+            board.Rule = rule;
+            // A soup of every state in the middle, so that neither run meets
+            // an edge: the board is a torus, Golly's plane is not.
+            for (int x = 35; x < 65; ++x) {
+                for (int y = 35; y < 65; ++y) {
+                    board.Current[x][y] =
+                        GenerationsValue(static_cast<int>(random() % static_cast<unsigned>(rule.States())), tail, rule);
+                }
+            }
+            board.Next = board.Current;
+            std::mt19937_64 unused(1);
+            BoardSession session(board.View(), unused);
+            for (int g = 0; g < Before; ++g) {
+                session.Step({});
+            }
+            const std::string copied = session.CopyRle();
+            Pattern pattern;
+            ASSERT_TRUE(ParsePattern(copied, pattern, error)) << error;
+            EXPECT_EQ(pattern.States() > 2, rule.IsGenerations()) << "some cells are dying after " << Before;
+            std::ofstream(file) << copied;
+            const GollyFileRun golly = RunGollyOn(file, After, rule.IsGenerations() ? "Generations" : "QuickLife");
+            for (int g = 0; g < After; ++g) {
+                session.Step({});
+            }
+            ExpectSameStates(board, golly.rle);
+        }
+    }
+    std::filesystem::remove(file);
 }
