@@ -747,6 +747,23 @@ class PatternsTest(PageTest):
         self.drop("data.setData('text/plain', %s);" % json.dumps(rle))
         self.assertShowsGlider()
 
+    def test_a_dropped_mcell_file_of_many_states_shows_as_the_desktop_does(self):
+        # Star Wars with a live cell and its two dying states: the page's board
+        # is the desktop's export of the same file, before and after a step.
+        mcell = "#MCell 4.20\n#GAME Generations\n#RULE 345/2/4\n#L .AB$..C$AA.\n"
+        self.open("seed=4&paused")
+        self.drop("data.items.add(new File([%s], 'stars.mcl'));" % json.dumps(mcell))
+        self.wait_for("tintwheel.api.population() === 3")
+        self.assertEqual(self.message(), "")
+        self.assertEqual(self.shown_rule(), "Star Wars (345/2/4)")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "stars.mcl")
+            with open(path, "w", encoding="utf-8") as file:
+                file.write(mcell)
+            self.assertEqual(self.canvas_rgb(), desktop_picture([path], 0, 50))
+            self.js("document.getElementById('step').click()")
+            self.assertEqual(self.canvas_rgb(), desktop_picture([path], 1, 50))
+
     def test_file_chooser(self):
         self.open("seed=4&paused")
         chooser = driver.find_element(By.ID, "file")
