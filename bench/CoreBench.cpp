@@ -167,7 +167,7 @@ BENCHMARK(BM_GenerationWatchSoup);
 
 // One generation (compute + commit) of a soup under each kernel and a rule
 // of each family: Conway's, other outer-totalistic ones (B0 included), and
-// non-totalistic ones. Named BM_Rule/<kernel>/<rule>.
+// non-totalistic ones, and Generations rules. Named BM_Rule/<kernel>/<rule>.
 void RuleGeneration(benchmark::State& state, RuleKernels::Kernel kernel, const LifeRule& rule)
 {
     if (!RuleKernels::Available(kernel)) {
@@ -189,6 +189,8 @@ const bool RuleBenchmarks = [] {
     };
     const char* rules[] = {
         "B3/S23", "B36/S23", "B3678/S34678", "B0/S8", "B2/S", "B2n3/S23-q", "B3/S23-a4ei6", "B2-a5/S1e2-a35678",
+        // Generations rules: Brian's Brain, Star Wars, Fireworks, Lava, letters, and the most states.
+        "/2/3", "345/2/4", "2/13/21", "12345/45678/8", "2ae3/2-a/5", "/2/256",
     };
     for (const auto& [kernelName, kernel] : kernels) {
         for (const char* text : rules) {

@@ -1,5 +1,7 @@
 #include "Pattern.h"
 
+#include "LifeRule.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -71,6 +73,26 @@ bool PlaceCentred(World& world, const Pattern& pattern, CellValue live)
     return StampPattern(world, pattern, (WorldSize - pattern.Width) / 2, (WorldSize - pattern.Height) / 2, live);
 }
 
+bool StatesFit(const Pattern& pattern, const LifeRule& rule) noexcept
+{
+    const int states = pattern.States();
+    return states <= 2 || (rule.IsGenerations() && states <= rule.States());
+}
+
+bool StampStates(World& world, const Pattern& pattern, int x, int y, std::int32_t tailLength,
+                 const LifeRule& rule) noexcept
+{
+    return StampValues(world, pattern.Width, pattern.Height, x, y,
+                       [&](int i, int j) { return GenerationsValue(pattern.State(i, j), tailLength, rule); });
+}
+
+bool PlaceCentred(World& world, const Pattern& pattern, std::int32_t tailLength, const LifeRule& rule)
+{
+    world = World{};
+    return StampStates(world, pattern, (WorldSize - pattern.Width) / 2, (WorldSize - pattern.Height) / 2,
+                       tailLength, rule);
+}
+
 namespace {
 
 // Where the smallest run of lines that holds every occupied one starts on
@@ -100,12 +122,17 @@ std::pair<int, int> OccupiedSpan(const std::array<bool, WorldSize>& occupied)
 
 } // namespace
 
-Pattern LiveCellsOf(const World& world, CellValue live)
+namespace {
+
+// The cells of world for which state gives a state other than 0, with those
+// states, in the smallest box on the torus that holds them.
+template <typename StateOf>
+Pattern OccupiedCellsOf(const World& world, const StateOf& state)
 {
     std::array<bool, WorldSize> columns{}, rows{};
     for (int x = 0; x < WorldSize; ++x) {
         for (int y = 0; y < WorldSize; ++y) {
-            if (world[x][y] == live) {
+            if (state(world[x][y]) != 0) {
                 columns[static_cast<std::size_t>(x)] = true;
                 rows[static_cast<std::size_t>(y)] = true;
             }
@@ -116,8 +143,22 @@ Pattern LiveCellsOf(const World& world, CellValue live)
     Pattern pattern = Pattern::Dead(width, height);
     for (int i = 0; i < width; ++i) {
         for (int j = 0; j < height; ++j) {
-            pattern.SetLive(i, j, world[(left + i) % WorldSize][(top + j) % WorldSize] == live);
+            pattern.SetState(i, j, state(world[(left + i) % WorldSize][(top + j) % WorldSize]));
         }
     }
     return pattern;
+}
+
+} // namespace
+
+Pattern LiveCellsOf(const World& world, CellValue live)
+{
+    return OccupiedCellsOf(world, [live](CellValue value) { return static_cast<std::uint8_t>(value == live ? 1 : 0); });
+}
+
+Pattern CellStatesOf(const World& world, std::int32_t tailLength, const LifeRule& rule)
+{
+    return OccupiedCellsOf(world, [&](CellValue value) {
+        return static_cast<std::uint8_t>(GenerationsState(value, tailLength, rule));
+    });
 }

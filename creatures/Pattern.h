@@ -58,13 +58,12 @@ concept StampShape = requires(const Shape& shape, int i, int j) {
 
 static_assert(StampShape<Pattern>);
 
-// Writes the shape's whole rectangle with its top-left corner on (x, y).
-// Returns false and writes nothing when it does not fit whole.
-template <StampShape Shape>
-bool StampPattern(World& world, const Shape& shape, int x, int y, CellValue live) noexcept
+// Writes a width x height rectangle with its top-left corner on (x, y), the
+// cell (i, j) taking value(i, j). Returns false and writes nothing when it
+// does not fit whole.
+template <typename Value>
+bool StampValues(World& world, int width, int height, int x, int y, const Value& value) noexcept
 {
-    const int width = shape.Width;
-    const int height = shape.Height;
     // x > WorldSize - width rather than x + width > WorldSize, so that no x
     // can overflow.
     if (x < 0 || y < 0 || width < 0 || height < 0 || width > WorldSize || height > WorldSize ||
@@ -73,11 +72,30 @@ bool StampPattern(World& world, const Shape& shape, int x, int y, CellValue live
     }
     for (int i = 0; i < width; ++i) {
         for (int j = 0; j < height; ++j) {
-            world[x + i][y + j] = shape.IsLive(i, j) ? live : 0;
+            world[x + i][y + j] = value(i, j);
         }
     }
     return true;
 }
+
+// Writes the shape's whole rectangle with its top-left corner on (x, y).
+// Returns false and writes nothing when it does not fit whole.
+template <StampShape Shape>
+bool StampPattern(World& world, const Shape& shape, int x, int y, CellValue live) noexcept
+{
+    return StampValues(world, shape.Width, shape.Height, x, y,
+                       [&](int i, int j) { return shape.IsLive(i, j) ? live : 0; });
+}
+
+// Whether a rule has every state of the pattern: two-state patterns fit any
+// rule, one of more states a Generations rule of at least as many.
+[[nodiscard]] bool StatesFit(const Pattern& pattern, const LifeRule& rule) noexcept;
+
+// The pattern's states as cell values of a board under tailLength and rule
+// (GenerationsValue): live cells live, dying cells at their place in the
+// fade. Returns false and writes nothing when it does not fit whole.
+bool StampStates(World& world, const Pattern& pattern, int x, int y, std::int32_t tailLength,
+                 const LifeRule& rule) noexcept;
 
 // Live becomes 0; anything else (dead, fading, a value from a file) becomes
 // live. Returns false and writes nothing for a cell off the board.
@@ -87,8 +105,15 @@ bool ToggleCell(World& world, int x, int y, CellValue live) noexcept;
 // left where it cannot be exact). Returns false, with world cleared, for a
 // pattern larger than the board.
 bool PlaceCentred(World& world, const Pattern& pattern, CellValue live);
+// The same with the pattern's states (StampStates).
+bool PlaceCentred(World& world, const Pattern& pattern, std::int32_t tailLength, const LifeRule& rule);
 
 // The cells of world that equal live, in the smallest box that holds them
 // on the torus: a pattern that lies across an edge comes out whole, as it
 // looks. An empty world gives a 0 x 0 pattern.
 [[nodiscard]] Pattern LiveCellsOf(const World& world, CellValue live);
+
+// The Generations states (GenerationsState) of world under tailLength and
+// rule, in the smallest box on the torus that holds every cell not in state
+// 0. For a two-state rule it is LiveCellsOf.
+[[nodiscard]] Pattern CellStatesOf(const World& world, std::int32_t tailLength, const LifeRule& rule);

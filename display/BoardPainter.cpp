@@ -1,5 +1,7 @@
 #include "BoardPainter.h"
 
+#include <algorithm>
+
 Colour CellColour(CellValue value, std::int32_t tailLength) noexcept
 {
     if (value == 0) {
@@ -11,8 +13,11 @@ Colour CellColour(CellValue value, std::int32_t tailLength) noexcept
     return TailColour(value, tailLength);
 }
 
-CellColours::CellColours(std::int32_t tailLength) noexcept : tail(tailLength)
+CellColours::CellColours(std::int32_t tailLength, int states) noexcept : tail(tailLength)
 {
+    if (tailLength >= 0) {
+        dyingLow = std::min(DyingValuesFor(tailLength, states - 2).low, 0);
+    }
     // Tail lengths outside the slider's range get no table; their colours
     // are worked out cell by cell.
     if (tailLength < 0 || LiveValueFor(tailLength) >= static_cast<CellValue>(table.size())) {

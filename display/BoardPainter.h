@@ -9,6 +9,7 @@
 // keeps its pixels.
 #pragma once
 
+#include "Board.h"
 #include "TailColour.h"
 #include "World.h"
 
@@ -28,13 +29,21 @@ inline constexpr int LiveMarkSide = CellSize - 2 * LiveMarkInset;
 // Black for 0, white for the live value, the tail ramp for anything else.
 [[nodiscard]] Colour CellColour(CellValue value, std::int32_t tailLength) noexcept;
 
+// A dying cell of a rule with more dying states than the tail has values
+// (World.h: the values below 0) is grey: it blocks births, so it must look
+// neither dead nor live, and no ramp colour is grey (each has a channel at
+// 0 or 255). Darker than the live mark, so that the two are told apart.
+inline constexpr Colour DyingColour{96, 96, 96};
+
 // CellColour for one tail length, with the colours of 0 .. live worked out
 // once per painting: a step of a young soup paints thousands of fading cells,
 // and the table costs well under a microsecond, so a painting makes its own
 // rather than anyone keeping one.
 class CellColours {
 public:
-    explicit CellColours(std::int32_t tailLength) noexcept;
+    // states: the rule's (LifeRule::States()), which decides the dying
+    // values below 0.
+    explicit CellColours(std::int32_t tailLength, int states = 2) noexcept;
 
     [[nodiscard]] std::int32_t Tail() const noexcept { return tail; }
     [[nodiscard]] CellValue Live() const noexcept { return LiveValueFor(tail); }
@@ -44,12 +53,16 @@ public:
         if (value >= 0 && value <= last) {
             return table[static_cast<std::size_t>(value)];
         }
+        if (value < 0 && value >= dyingLow) {
+            return DyingColour;
+        }
         return CellColour(value, tail);
     }
 
 private:
     std::int32_t tail;
     CellValue last = -1; // the live value, or -1 for a tail beyond the table
+    CellValue dyingLow = 0; // the lowest dying value below 0, or 0 for none
     std::array<Colour, 102> table{};
 };
 
@@ -112,17 +125,17 @@ void PaintChanges(Surface& surface, const World& before, const World& after, con
 template <CellSurface Surface>
 void PaintCell(Surface& surface, int x, int y, CellValue value)
 {
-    PaintCell(surface, x, y, value, CellColours(TailLength));
+    PaintCell(surface, x, y, value, CellColours(TailLength, BoardRule.States()));
 }
 
 template <CellSurface Surface>
 void PaintWorld(Surface& surface)
 {
-    PaintWorld(surface, CurrentWorld, CellColours(TailLength));
+    PaintWorld(surface, CurrentWorld, CellColours(TailLength, BoardRule.States()));
 }
 
 template <CellSurface Surface>
 void PaintChanges(Surface& surface)
 {
-    PaintChanges(surface, CurrentWorld, NextWorld, CellColours(TailLength));
+    PaintChanges(surface, CurrentWorld, NextWorld, CellColours(TailLength, BoardRule.States()));
 }

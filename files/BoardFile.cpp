@@ -53,7 +53,8 @@ FileKind ReadPatternText(std::string_view text, Pattern& pattern, std::string& e
 }
 
 // A gzipped file's bytes, inflated and read as the file they hold.
-FileKind ReadGzipped(std::string_view bytes, World& world, Pattern& pattern, std::string& error)
+FileKind ReadGzipped(std::string_view bytes, World& world, Pattern& pattern, std::string& error,
+                     std::optional<WorldNote>* note)
 {
     std::string text;
     if (Gunzip(bytes, text, PatternFileLimit, error) != GunzipResult::Done) {
@@ -64,7 +65,7 @@ FileKind ReadGzipped(std::string_view bytes, World& world, Pattern& pattern, std
         error = "The file is compressed twice.";
         return FileKind::Damaged;
     }
-    const FileKind kind = ReadWorldOrPatternText(text, world, pattern, error);
+    const FileKind kind = ReadWorldOrPatternText(text, world, pattern, error, note);
     if (kind == FileKind::Damaged) {
         error = "Inflated from gzip: " + error;
     }
@@ -79,7 +80,8 @@ bool IsWorldFileText(std::string_view text) noexcept
     return StartsAWorldFile(first == text.end() ? std::char_traits<char>::eof() : static_cast<unsigned char>(*first));
 }
 
-FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pattern& pattern, std::string& error)
+FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pattern& pattern, std::string& error,
+                            std::optional<WorldNote>* note)
 {
     InputFile file(path);
     if (!file.IsOpen()) {
@@ -94,7 +96,7 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
             return FileKind::Damaged;
         }
         if (IsGzip(bytes)) {
-            return ReadGzipped(bytes, world, pattern, error);
+            return ReadGzipped(bytes, world, pattern, error, note);
         }
         return ReadPatternText(bytes, pattern, error);
     }
@@ -108,7 +110,9 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
         }
     }
     if (StartsAWorldFile(in.peek())) {
-        ReadWorldValues(world, in);
+        if (ReadWorldValues(world, in) == WorldSize * WorldSize && note != nullptr) {
+            *note = ReadWorldNote(in);
+        }
         return FileKind::WorldValues;
     }
     std::string rest;
@@ -120,15 +124,18 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
     return ReadPatternText(text, pattern, error);
 }
 
-FileKind ReadWorldOrPatternText(std::string_view text, World& world, Pattern& pattern, std::string& error)
+FileKind ReadWorldOrPatternText(std::string_view text, World& world, Pattern& pattern, std::string& error,
+                                std::optional<WorldNote>* note)
 {
     if (IsGzip(text)) {
-        return ReadGzipped(text, world, pattern, error);
+        return ReadGzipped(text, world, pattern, error, note);
     }
     if (IsWorldFileText(text)) {
         std::istringstream in{std::string(text)};
         in.imbue(std::locale::classic());
-        ReadWorldValues(world, in);
+        if (ReadWorldValues(world, in) == WorldSize * WorldSize && note != nullptr) {
+            *note = ReadWorldNote(in);
+        }
         return FileKind::WorldValues;
     }
     if (text.size() > PatternFileLimit) {

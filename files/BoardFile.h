@@ -10,9 +10,11 @@
 
 #include "Pattern.h"
 #include "World.h"
+#include "WorldFile.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,9 +39,13 @@ inline constexpr std::size_t PatternFileLimit = std::size_t{64} << 20;
 // touched only for a world file and pattern only for a pattern; error gets a
 // one-line reason for a file that cannot be opened, is neither, or holds a
 // pattern too large for the board.
-FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pattern& pattern, std::string& error);
+// A world file's note of its rule and tail (WorldFile.h), if it has one, goes
+// to note when given.
+FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pattern& pattern, std::string& error,
+                            std::optional<WorldNote>* note = nullptr);
 
 // The same reading of text already in memory: a paste, or a file the
 // browser page was given.
-FileKind ReadWorldOrPatternText(std::string_view text, World& world, Pattern& pattern, std::string& error);
+FileKind ReadWorldOrPatternText(std::string_view text, World& world, Pattern& pattern, std::string& error,
+                                std::optional<WorldNote>* note = nullptr);
 

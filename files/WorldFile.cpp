@@ -32,6 +32,25 @@ std::error_code SaveWorldFile(const World& world, const fs::path& path)
     return WriteFileAtomically(path, WorldFileText(world));
 }
 
+std::error_code SaveWorldFile(const World& world, const fs::path& path, const LifeRule& rule, std::int32_t tailLength)
+{
+    std::string text = WorldFileText(world);
+    if (rule.IsGenerations()) {
+        text += "rule " + RuleSpelling(rule) + " tail " + std::to_string(tailLength) + "\r\n";
+    }
+    return WriteFileAtomically(path, text);
+}
+
+std::optional<WorldNote> ReadWorldNote(std::istream& in)
+{
+    std::string word, rule, tailWord;
+    std::int32_t tail = 0;
+    if (!(in >> word) || word != "rule" || !(in >> rule) || !(in >> tailWord) || tailWord != "tail" || !(in >> tail)) {
+        return std::nullopt;
+    }
+    return WorldNote{rule, tail};
+}
+
 int ReadWorldValues(World& world, std::istream& in)
 {
     int taken = 0;

@@ -13,9 +13,18 @@
 // shows it. Reading reports nothing: a file that cannot be opened changes
 // nothing, and a short or damaged one fills the grid up to its first bad
 // value.
+//
+// A board under a rule with dying states (Generations) needs its rule and
+// tail to say which values are dying: its file ends with one more line after
+// the 10 000 values, "rule 345/2/4 tail 50", which readers that stop at the
+// 10 000th value never see. A two-state board's file has no such line.
 #pragma once
 
+#include "LifeRule.h"
 #include "World.h"
+
+#include <optional>
+#include <string>
 
 #include <filesystem>
 #include <istream>
@@ -32,6 +41,21 @@
 // block device, or an existing file the user may not write, is refused and
 // left alone. Returns an empty error_code on success.
 [[nodiscard]] std::error_code SaveWorldFile(const World& world, const std::filesystem::path& path);
+
+// The same, with the line that names the rule and the tail when the rule
+// has dying states.
+[[nodiscard]] std::error_code SaveWorldFile(const World& world, const std::filesystem::path& path, const LifeRule& rule,
+                                            std::int32_t tailLength);
+
+// The rule and tail a world file names after its values.
+struct WorldNote {
+    std::string Rule;
+    std::int32_t Tail = 0;
+};
+
+// The line after the 10 000 values, read from in where ReadWorldValues left
+// it: nullopt when there is none or it is not one such line.
+[[nodiscard]] std::optional<WorldNote> ReadWorldNote(std::istream& in);
 
 // Extracts values the way `in >> std::int32_t` does (white space of any kind
 // skipped, an optional sign, decimal digits up to the first character that

@@ -117,7 +117,7 @@ private:
 std::vector<ShownColour> ColoursShown(const World& current, const World& next, std::int32_t tailLength,
                                       const AnimationOptions& options)
 {
-    const CellColours cellColours(tailLength);
+    const CellColours cellColours(tailLength, options.Rule.States());
     const CellValue live = cellColours.Live();
     const auto worlds = std::make_unique<Worlds>();
     worlds->current = current;
@@ -506,7 +506,7 @@ std::error_code WriteAnimation(const std::filesystem::path& path, const World& c
     }
 
     const AnimationPalette palette(ColoursShown(start->current, start->next, tailLength, shown));
-    const CellColours colours(tailLength);
+    const CellColours colours(tailLength, options.Rule.States());
     PaletteCanvas canvas(palette, options.Scale, options.LiveMarks);
     const auto worlds = std::make_unique<Worlds>();
     worlds->current = start->current;

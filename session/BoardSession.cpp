@@ -2,6 +2,7 @@
 
 #include "Creatures.h"
 #include "LifeRule.h"
+#include "Limits.h"
 #include "PatternFile.h"
 #include "ShownText.h"
 
@@ -12,16 +13,17 @@
 
 namespace {
 
-// The board runs rules of two states: a pattern of more waits for a rule of
-// as many. False, with the reason, for such a pattern.
-bool TwoStates(const Pattern& pattern, std::string& error)
+// Whether the rule a pattern will run under has all its states; if not,
+// false with a reason that names both.
+bool StatesFitRule(const Pattern& pattern, const LifeRule& rule, std::string& error)
 {
-    if (pattern.States() <= 2) {
+    if (StatesFit(pattern, rule)) {
         return true;
     }
-    error = "The pattern has " + std::to_string(pattern.States()) + " states; its rule ";
-    error += pattern.Rule.empty() ? std::string("is not named") : QuotedText(pattern.Rule, 40);
-    error += " would need as many, and the board runs rules of two states (dead and live).";
+    const std::string_view name = RuleName(rule);
+    std::string shown = name.empty() ? RuleSpelling(rule) : std::string(name) + " (" + RuleSpelling(rule) + ")";
+    error = "The pattern has " + std::to_string(pattern.States()) + " states, and the rule it would run under, " +
+            shown + ", has " + std::to_string(rule.States()) + ".";
     return false;
 }
 
@@ -58,7 +60,7 @@ BoardState BoardSession::Capture() const
 
 void BoardSession::WatchAfresh()
 {
-    population = watch.Restart(board.Current, board.Live(), board.Generation);
+    population = watch.Restart(board.Current, board.Live(), board.Generation, board.Rule);
 }
 
 void BoardSession::NewRecord()
@@ -127,18 +129,29 @@ FileKind BoardSession::ReadInto(const Reader& reader, World& world, LifeRule& ru
 {
     World read = world;
     Pattern pattern;
-    FileKind kind = reader(read, pattern, error);
+    std::optional<WorldNote> note;
+    FileKind kind = reader(read, pattern, error, note);
+    if (kind == FileKind::WorldValues && note && instead == nullptr) {
+        // A board with dying states: its rule, and its values moved from the
+        // tail it was saved under to the board's, state for state.
+        LifeRule named;
+        std::string ignored;
+        if (ParseRule(note->Rule, named, ignored) && note->Tail >= 0 && note->Tail <= MaxTailLength) {
+            MoveToTailLength(read, note->Tail, board.TailLength, named);
+            rule = named;
+        }
+    }
     if (kind == FileKind::PatternText) {
         LifeRule named;
-        if (!TwoStates(pattern, error)) {
-            return FileKind::Damaged;
-        }
         if (instead != nullptr) {
             named = *instead;
         } else if (!pattern.Rule.empty() && !ParseRule(pattern.Rule, named, error)) {
             return FileKind::Damaged;
         }
-        PlaceCentred(read, pattern, board.Live());
+        if (!StatesFitRule(pattern, named, error)) {
+            return FileKind::Damaged;
+        }
+        PlaceCentred(read, pattern, board.TailLength, named);
         rule = named;
     }
     if (kind == FileKind::WorldValues || kind == FileKind::PatternText) {
@@ -152,7 +165,9 @@ OpenResult BoardSession::StartFrom(const std::filesystem::path& path, const std:
     OpenResult result;
     World first{};
     result.Kind = ReadInto(
-        [&](World& world, Pattern& pattern, std::string& error) { return ReadWorldOrPattern(path, world, pattern, error); },
+        [&](World& world, Pattern& pattern, std::string& error, std::optional<WorldNote>& note) {
+            return ReadWorldOrPattern(path, world, pattern, error, &note);
+        },
         first, board.Rule, result.Error, rule ? &*rule : nullptr);
     if (result.Kind == FileKind::WorldValues || result.Kind == FileKind::PatternText) {
         if (rule) {
@@ -188,7 +203,10 @@ BoardChange BoardSession::Stamp(int index, int x, int y)
     return Recorded([&] {
         bool stamped = false;
         if (index == PastedPatternIndex && pasted) {
-            stamped = StampPattern(board.Current, *pasted, x, y, board.Live());
+            // Its states as cells of the rule it comes with, or of the board's
+            // (which may have changed since the paste to one without them).
+            const LifeRule& rule = pastedRule ? *pastedRule : board.Rule;
+            stamped = StatesFit(*pasted, rule) && StampStates(board.Current, *pasted, x, y, board.TailLength, rule);
             // The rule the pasted text names comes with its first stamp, in
             // the same action: one undo takes back both.
             if (stamped && pastedRule) {
@@ -342,15 +360,17 @@ bool BoardSession::ClosedCycle() const noexcept
 OpenResult BoardSession::Open(const std::filesystem::path& path, OpenTarget target)
 {
     return OpenWith(
-        [&](World& world, Pattern& pattern, std::string& error) { return ReadWorldOrPattern(path, world, pattern, error); },
+        [&](World& world, Pattern& pattern, std::string& error, std::optional<WorldNote>& note) {
+            return ReadWorldOrPattern(path, world, pattern, error, &note);
+        },
         target);
 }
 
 OpenResult BoardSession::OpenText(std::string_view text, OpenTarget target, const std::optional<LifeRule>& rule)
 {
     return OpenWith(
-        [&](World& world, Pattern& pattern, std::string& error) {
-            return ReadWorldOrPatternText(text, world, pattern, error);
+        [&](World& world, Pattern& pattern, std::string& error, std::optional<WorldNote>& note) {
+            return ReadWorldOrPatternText(text, world, pattern, error, &note);
         },
         target, rule ? &*rule : nullptr);
 }
@@ -417,8 +437,8 @@ PasteResult BoardSession::Keep(Pattern pattern)
 {
     PasteResult result;
     LifeRule rule = board.Rule;
-    if (!TwoStates(pattern, result.Error) ||
-        (!pattern.Rule.empty() && !ParseRule(pattern.Rule, rule, result.Error))) {
+    if ((!pattern.Rule.empty() && !ParseRule(pattern.Rule, rule, result.Error)) ||
+        !StatesFitRule(pattern, rule, result.Error)) {
         return result;
     }
     result.Pasted = true;
@@ -447,7 +467,9 @@ std::string BoardSession::PastedName() const
 
 std::string BoardSession::CopyRle() const
 {
-    Pattern live = LiveCellsOf(board.Current, board.Live());
+    // Dying cells too, in their states, so that the rule goes on from here
+    // elsewhere exactly as it would here.
+    Pattern live = CellStatesOf(board.Current, board.TailLength, board.Rule);
     live.Rule = RuleSpelling(board.Rule);
     return WriteRle(live, {"Made with Tintwheel, generation " + std::to_string(board.Generation)});
 }

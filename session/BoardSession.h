@@ -147,7 +147,8 @@ public:
     // it does not fit whole or nothing is chosen.
     BoardChange Stamp(int index, int x, int y);
     BoardChange Reset(ResetKind kind);
-    // Keeps the live cells and clears every fading one (ChangeTailLength);
+    // Keeps the live cells (and a Generations rule's dying ones) and clears
+    // every other fading one (ChangeTailLength);
     // it ends a run.
     BoardChange ChangeTail(std::int32_t length);
     // The board runs rule from its next generation on; its cells stay.
@@ -251,7 +252,8 @@ private:
     // Reads with reader (a file's or a text's) into world, a pattern in the
     // middle of a dead world, and a pattern's rule into rule, or instead
     // where given; both are touched only when the file was read.
-    using Reader = std::function<FileKind(World& world, Pattern& pattern, std::string& error)>;
+    using Reader = std::function<FileKind(World& world, Pattern& pattern, std::string& error,
+                                          std::optional<WorldNote>& note)>;
     FileKind ReadInto(const Reader& reader, World& world, LifeRule& rule, std::string& error,
                       const LifeRule* instead = nullptr) const;
     OpenResult OpenWith(const Reader& reader, OpenTarget target, const LifeRule* instead = nullptr);

@@ -91,6 +91,14 @@ struct Command {
 // names it; empty when none does or the front end shows none on it.
 [[nodiscard]] std::string Tooltip(ControlRole role, FrontEnd end);
 
+// What the key lists of both front ends say under the keys about rules
+// with dying states and the tail, one paragraph of plain text.
+inline constexpr std::string_view DyingStatesHelp =
+    "Generations rules (Brian's Brain /2/3, Star Wars 345/2/4, up to 256 states): a cell that stops being live "
+    "spends the rule's dying states as the first generations of its fade, neither counted nor able to be born; "
+    "after them the tail fades on as usual. Where the tail is shorter than the dying states, the cell stays grey "
+    "until its last one. At every tail length the board runs as Golly runs the rule.";
+
 // One key of a portable key text.
 struct KeyChord {
     bool Ctrl = false;

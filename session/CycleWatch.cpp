@@ -44,7 +44,7 @@ constexpr HashKeys Keys = MakeKeys();
 
 // A world with the live cells at 1 and no tail, for stepping again: only
 // the live cells decide the next generation's.
-[[nodiscard]] World WorldOf(const LiveBits& bits) noexcept
+[[nodiscard]] World LiveWorldOf(const LiveBits& bits) noexcept
 {
     World world{};
     for (int x = 0; x < WorldSize; ++x) {
@@ -59,6 +59,44 @@ void StepBare(World& world, World& scratch, const LifeRule& rule) noexcept
 {
     ComputeNextGeneration(world, scratch, 0, rule);
     world = scratch;
+}
+
+// Whether b's states are a's moved by shift (both empty for two-state rules).
+[[nodiscard]] bool ShiftedStates(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                                 std::pair<int, int> shift)
+{
+    if (a.empty()) {
+        return b.empty();
+    }
+    for (int x = 0; x < WorldSize; ++x) {
+        for (int y = 0; y < WorldSize; ++y) {
+            const int mx = (x + shift.first + WorldSize) % WorldSize;
+            const int my = (y + shift.second + WorldSize) % WorldSize;
+            if (a[static_cast<std::size_t>(x * WorldSize + y)] != b[static_cast<std::size_t>(mx * WorldSize + my)]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The dying cells' values under one tail and rule, hashed by position: a
+// value stands for one state while the tail and the rule stay (a change of
+// either restarts the watch), and every other value but live is 0 here.
+[[nodiscard]] std::uint64_t DyingHash(const World& world, CellValue low, CellValue live) noexcept
+{
+    std::uint64_t hash = 0;
+    for (int x = 0; x < WorldSize; ++x) {
+        const Column& column = world[x];
+        std::uint32_t mixed = 0;
+        for (int y = 0; y < WorldSize; ++y) {
+            const CellValue v = column[y];
+            const bool dying = v != 0 && v >= low && v < live;
+            mixed += Keys.Row[y] * (dying ? static_cast<std::uint32_t>(v) : 0U);
+        }
+        hash += std::rotl(std::uint64_t{mixed} * Keys.Column[x], 29);
+    }
+    return hash;
 }
 
 // -50 .. 49
@@ -243,16 +281,55 @@ void CycleWatch::Table::Insert(std::uint64_t hash, std::int64_t at)
     ++Count;
 }
 
-int CycleWatch::Restart(const World& world, CellValue live, std::int32_t generation)
+CycleWatch::Snapshot CycleWatch::SnapshotOf(const World& world, CellValue live) const
+{
+    Snapshot snapshot{LiveBitsOf(world, live), {}};
+    if (dying) {
+        snapshot.States.reserve(static_cast<std::size_t>(WorldSize) * WorldSize);
+        for (const Column& column : world) {
+            for (const CellValue value : column) {
+                snapshot.States.push_back(static_cast<std::uint8_t>(GenerationsState(value, live - 1, dyingRule)));
+            }
+        }
+    }
+    return snapshot;
+}
+
+World CycleWatch::WorldOf(const Snapshot& snapshot) const
+{
+    if (!dying) {
+        return LiveWorldOf(snapshot.Live);
+    }
+    World world{};
+    for (int x = 0; x < WorldSize; ++x) {
+        for (int y = 0; y < WorldSize; ++y) {
+            world[x][y] = GenerationsValue(snapshot.States[static_cast<std::size_t>(x * WorldSize + y)], 0, dyingRule);
+        }
+    }
+    return world;
+}
+
+LiveCount CycleWatch::Count(const World& world, CellValue live) const noexcept
+{
+    LiveCount count = CountAndHash(world, live);
+    if (dying) {
+        count.Hash ^= DyingHash(world, DyingValuesFor(live - 1, dyingRule.DyingStates()).low, live);
+    }
+    return count;
+}
+
+int CycleWatch::Restart(const World& world, CellValue live, std::int32_t generation, const LifeRule& rule)
 {
     settled.reset();
+    dying = rule.IsGenerations();
+    dyingRule = rule;
     startGeneration = generation;
     index = 0;
     current.Clear();
     previous.Clear();
     copies.clear();
     firstCopy = 0;
-    const LiveCount count = CountAndHash(world, live);
+    const LiveCount count = Count(world, live);
     Remember(world, live, count.Hash);
     return count.Population;
 }
@@ -280,11 +357,11 @@ void CycleWatch::Remember(const World& world, CellValue live, std::uint64_t hash
         if (copies.empty()) {
             firstCopy = index;
         }
-        copies.push_back(LiveBitsOf(world, live));
+        copies.push_back(SnapshotOf(world, live));
     }
 }
 
-LiveBits CycleWatch::Replay(std::int64_t at, const LifeRule& rule) const
+CycleWatch::Snapshot CycleWatch::Replay(std::int64_t at, const LifeRule& rule) const
 {
     const std::int64_t from = at - at % CopyEvery;
     World world = WorldOf(copies[static_cast<std::size_t>((from - firstCopy) / CopyEvery)]);
@@ -292,7 +369,7 @@ LiveBits CycleWatch::Replay(std::int64_t at, const LifeRule& rule) const
     for (std::int64_t i = from; i < at; ++i) {
         StepBare(world, scratch, rule);
     }
-    return LiveBitsOf(world, 1);
+    return SnapshotOf(world, 1);
 }
 
 bool CycleWatch::Confirms(const Table& table, std::uint64_t hash, const World& world, CellValue live,
@@ -302,7 +379,7 @@ bool CycleWatch::Confirms(const Table& table, std::uint64_t hash, const World& w
         return false;
     }
     const std::size_t mask = table.Slots.size() - 1;
-    std::optional<LiveBits> now;
+    std::optional<Snapshot> now;
     for (std::size_t slot = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
          table.Slots[slot].Index >= 0; slot = (slot + 1) & mask) {
         const Entry& entry = table.Slots[slot];
@@ -310,14 +387,14 @@ bool CycleWatch::Confirms(const Table& table, std::uint64_t hash, const World& w
             continue;
         }
         if (!now) {
-            now = LiveBitsOf(world, live);
+            now = SnapshotOf(world, live);
         }
-        const LiveBits then = Replay(entry.Index, rule);
+        const Snapshot then = Replay(entry.Index, rule);
         if (then == *now) {
             const auto start = static_cast<std::int32_t>(static_cast<std::uint32_t>(startGeneration) +
                                                          static_cast<std::uint32_t>(entry.Index));
             int population = 0;
-            for (const std::uint64_t word : then) {
+            for (const std::uint64_t word : then.Live) {
                 population += std::popcount(word);
             }
             settled = Cycle{.Start = start,
@@ -331,7 +408,7 @@ bool CycleWatch::Confirms(const Table& table, std::uint64_t hash, const World& w
     return false;
 }
 
-void CycleWatch::FindMotion(const LiveBits& start, const LifeRule& rule)
+void CycleWatch::FindMotion(const Snapshot& start, const LifeRule& rule)
 {
     const std::int32_t period = settled->Period;
     if (settled->Population == 0 || period < 2) {
@@ -346,7 +423,9 @@ void CycleWatch::FindMotion(const LiveBits& start, const LifeRule& rule)
         if (period % every != 0) {
             continue;
         }
-        if (const auto shift = ShiftBetween(start, LiveBitsOf(world, 1))) {
+        const Snapshot moved = SnapshotOf(world, 1);
+        const auto shift = ShiftBetween(start.Live, moved.Live);
+        if (shift && ShiftedStates(start.States, moved.States, *shift)) {
             settled->Moves = Motion{.Every = every, .DX = shift->first, .DY = shift->second};
             return;
         }
@@ -355,7 +434,7 @@ void CycleWatch::FindMotion(const LiveBits& start, const LifeRule& rule)
 
 int CycleWatch::Observe(const World& world, CellValue live, const LifeRule& rule)
 {
-    const LiveCount count = CountAndHash(world, live);
+    const LiveCount count = Count(world, live);
     if (settled) {
         return count.Population;
     }

@@ -5,7 +5,9 @@
 // generation whose live cells come back (the cycle's start) and the smallest
 // period, and for a board that moves as a whole (a lone spaceship) how far
 // and how often. Fading cells are history, not state: only the live cells
-// count, and they alone decide the next generation's.
+// count, and they alone decide the next generation's. Under a rule with dying
+// states (Generations) the dying cells are state too, as they block births:
+// there the watch compares each cell's state, live and dying alike.
 //
 // It is exact. Each generation's live cells get a 64-bit hash, counted in
 // the same pass that counts the population; a hash seen before only proposes
@@ -70,13 +72,22 @@ public:
 
     explicit CycleWatch(std::int64_t epoch = DefaultReach) noexcept : reach(epoch < 1 ? 1 : epoch) {}
 
-    // Watches afresh from world at generation, returning its population.
-    int Restart(const World& world, CellValue live, std::int32_t generation);
+    // Watches afresh from world at generation, returning its population;
+    // rule says which cells are dying, until the next restart.
+    int Restart(const World& world, CellValue live, std::int32_t generation, const LifeRule& rule = LifeRule());
     // The next generation has been computed into world under rule; returns
     // its population.
     int Observe(const World& world, CellValue live, const LifeRule& rule);
 
     [[nodiscard]] const std::optional<Cycle>& Settled() const noexcept { return settled; }
+
+    // The board as the watch compares it: the live cells and, under a rule
+    // with dying states, every cell's state (0 .. 255), x outer.
+    struct Snapshot {
+        LiveBits Live{};
+        std::vector<std::uint8_t> States;
+        friend bool operator==(const Snapshot&, const Snapshot&) = default;
+    };
 
 private:
     struct Entry {
@@ -93,15 +104,22 @@ private:
     void Remember(const World& world, CellValue live, std::uint64_t hash);
     [[nodiscard]] bool Confirms(const Table& table, std::uint64_t hash, const World& world, CellValue live,
                                 const LifeRule& rule);
-    // The live cells index generations after the watch started.
-    [[nodiscard]] LiveBits Replay(std::int64_t index, const LifeRule& rule) const;
-    void FindMotion(const LiveBits& start, const LifeRule& rule);
+    // The board index generations after the watch started.
+    [[nodiscard]] Snapshot Replay(std::int64_t index, const LifeRule& rule) const;
+    void FindMotion(const Snapshot& start, const LifeRule& rule);
+    // A world under the tail whose live value is live, as the watch compares it.
+    [[nodiscard]] Snapshot SnapshotOf(const World& world, CellValue live) const;
+    [[nodiscard]] World WorldOf(const Snapshot& snapshot) const;
+    // The live cells' hash, and the dying cells' too under a rule with them.
+    [[nodiscard]] LiveCount Count(const World& world, CellValue live) const noexcept;
 
     std::int64_t reach;
     std::int32_t startGeneration = 0;
     std::int64_t index = 0; // of the newest generation seen
     Table current, previous;
-    std::deque<LiveBits> copies; // every CopyEvery generations, from firstCopy on
+    std::deque<Snapshot> copies; // every CopyEvery generations, from firstCopy on
+    LifeRule dyingRule;          // the rule since the last restart, when it has dying states
+    bool dying = false;
     std::int64_t firstCopy = 0;
     std::optional<Cycle> settled;
 };

@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -441,6 +444,7 @@ TEST_F(BoardSessionTest, TextOpensAsTheSameFileWould)
         {"damaged", "x = 3, y = 3\nbo$2bo$3q!\n"},
         {"too large", "x = 101, y = 1\n101o!\n"},
         {"four states", "x = 3, y = 1, rule = 345/2/4\nABC!\n"},
+        {"four states under Life", "x = 3, y = 1, rule = B3/S23\nABC!\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -474,13 +478,13 @@ TEST_F(BoardSessionTest, PastedPatternsStampAndCopiesReadBack)
     EXPECT_EQ(session.PastedPattern()->Name, "Glider");
     // A failed paste keeps the one before.
     EXPECT_FALSE(session.Paste("x = 2, y = 2\n2q!").Pasted);
-    const PasteResult states = session.Paste("x = 3, y = 1, rule = 345/2/4\nABC!");
+    const PasteResult states = session.Paste("x = 3, y = 1, rule = B3/S23\nABC!");
     EXPECT_FALSE(states.Pasted);
-    EXPECT_NE(states.Error.find("The pattern has 4 states; its rule \"345/2/4\""), std::string::npos) << states.Error;
+    EXPECT_NE(states.Error.find("4 states"), std::string::npos) << states.Error;
     const OpenResult opened = session.OpenText("x = 2, y = 1\n.B!", OpenTarget::Current);
     EXPECT_EQ(opened.Kind, FileKind::Damaged);
     EXPECT_FALSE(opened.Change.Any());
-    EXPECT_NE(opened.Error.find("The pattern has 3 states; its rule is not named"), std::string::npos) << opened.Error;
+    EXPECT_NE(opened.Error.find("3 states"), std::string::npos) << opened.Error;
     ASSERT_TRUE(session.PastedPattern().has_value());
     EXPECT_EQ(session.PastedPattern()->Name, "Glider");
 
@@ -579,7 +583,7 @@ TEST_F(BoardSessionTest, RulesComeWithPatternsAndAreUndoneWithTheBoard)
 {
     const auto highLife = Write("replicator.rle", "x = 3, y = 3, rule = B36/S23\nbo$2bo$3o!\n");
     const auto plain = Write("glider.cells", "!Name: Glider\n.O\n..O\nOOO\n");
-    const auto generations = Write("brain.rle", "x = 1, y = 1, rule = B2/S/3\no!\n");
+    const auto hexagonal = Write("hex.rle", "x = 1, y = 1, rule = B2/S34H\no!\n");
     LifeRule highLifeRule, seeds;
     std::string error;
     ASSERT_TRUE(ParseRule("HighLife", highLifeRule, error));
@@ -594,9 +598,9 @@ TEST_F(BoardSessionTest, RulesComeWithPatternsAndAreUndoneWithTheBoard)
     EXPECT_EQ(own.Rule, LifeRule::Conway());
     // A rule the board cannot run refuses the file and changes nothing.
     const OwnBoard before = own;
-    opened = session.Open(generations, OpenTarget::Current);
+    opened = session.Open(hexagonal, OpenTarget::Current);
     EXPECT_EQ(opened.Kind, FileKind::Damaged);
-    EXPECT_NE(opened.Error.find("B2/S/3"), std::string::npos) << opened.Error;
+    EXPECT_NE(opened.Error.find("B2/S34H"), std::string::npos) << opened.Error;
     EXPECT_TRUE(Same(own, before));
 
     // A change of rule is one action; the cells stay.
@@ -676,7 +680,8 @@ TEST_F(BoardSessionTest, AStartingRuleReplacesWhateverTheFileNames)
         const char* refusedFor; // in the reason without a rule given; "" when the file opens
     };
     const Case cases[] = {
-        {"brain.rle", "x = 3, y = 3, rule = 23/3/8\nbo$2bo$3o!\n", "23/3/8"},
+        {"brain.rle", "x = 3, y = 3, rule = 23/3/8\nbo$2bo$3o!\n", ""},
+        {"hexagon.rle", "x = 3, y = 3, rule = B2/S34/H\nbo$2bo$3o!\n", "B2/S34/H"},
         {"hex.rle", "x = 3, y = 3, rule = B2/S34H\nbo$2bo$3o!\n", "hexagonal"},
         {"nul.rle", "x = 3, y = 3, rule = B3\0/S23\nbo$2bo$3o!\n"s, "\\x00"},
         {"high.rle", "x = 3, y = 3, rule = HighLife\nbo$2bo$3o!\n", ""},
@@ -869,3 +874,207 @@ TEST_F(BoardSessionTest, TheSessionWorksOnItsBoardOnly)
 }
 
 } // namespace
+
+namespace {
+
+// Every cell's state under a rule with dying states, for generations on.
+std::vector<std::vector<int>> StatesAhead(World current, std::int32_t tail, const LifeRule& rule, int generations)
+{
+    std::vector<std::vector<int>> ahead;
+    World next = current;
+    for (int g = 0; g <= generations; ++g) {
+        std::vector<int> states;
+        for (const Column& column : current) {
+            for (const CellValue value : column) {
+                states.push_back(GenerationsState(value, tail, rule));
+            }
+        }
+        ahead.push_back(std::move(states));
+        ComputeNextGeneration(current, next, tail, rule);
+        current = next;
+    }
+    return ahead;
+}
+
+} // namespace
+
+// A world file of a Generations board names its rule and tail after the
+// values: reopened on a board of another rule and tail, it runs on as the
+// saved board would; a reader that stops at the 10 000th value reads the
+// same values; a two-state board's file is the file it always was.
+TEST_F(BoardSessionTest, AGenerationsWorldFileReopensToTheSameFuture)
+{
+    LifeRule starWars, brain;
+    std::string error;
+    ASSERT_TRUE(ParseRule("Star Wars", starWars, error));
+    ASSERT_TRUE(ParseRule("/2/40", brain, error));
+    struct Case {
+        const LifeRule* rule;
+        std::int32_t savedTail, openedTail;
+    };
+    const Case cases[] = {
+        {&starWars, 50, 50}, {&starWars, 0, 50}, {&starWars, 50, 0}, {&starWars, 3, 1},
+        {&brain, 50, 10},    {&brain, 10, 50},   {&brain, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << RuleSpelling(*c.rule) << " saved at tail " << c.savedTail
+                                        << ", opened at " << c.openedTail);
+        // A soup some generations on, with cells live, dying and fading.
+        std::mt19937_64 soup(static_cast<std::uint64_t>(c.savedTail) + 1);
+        World saved{}, next{};
+        FillRandom(saved, LiveValueFor(c.savedTail), soup);
+        next = saved;
+        for (int g = 0; g < 7; ++g) {
+            ComputeNextGeneration(saved, next, c.savedTail, *c.rule);
+            saved = next;
+        }
+        const auto path = folder_ / "generations.world";
+        ASSERT_FALSE(SaveWorldFile(saved, path, *c.rule, c.savedTail));
+
+        World older{};
+        std::ifstream in(path);
+        EXPECT_EQ(ReadWorldValues(older, in), WorldSize * WorldSize);
+        EXPECT_EQ(older, saved) << "a reader of values alone reads the same values";
+
+        OwnBoard board;
+        board.TailLength = board.PreviousTailLength = c.openedTail;
+        std::mt19937_64 unused(1);
+        BoardSession reopened(board.View(), unused);
+        ASSERT_EQ(reopened.StartFrom(path).Kind, FileKind::WorldValues);
+        EXPECT_EQ(board.Rule, *c.rule);
+        EXPECT_EQ(StatesAhead(board.Current, c.openedTail, board.Rule, 20), StatesAhead(saved, c.savedTail, *c.rule, 20));
+    }
+
+    // Two states: the same bytes as ever.
+    World conway{};
+    std::mt19937_64 soup(9);
+    FillRandom(conway, LiveValueFor(50), soup);
+    const auto plain = folder_ / "plain.world", ruled = folder_ / "ruled.world";
+    ASSERT_FALSE(SaveWorldFile(conway, plain));
+    ASSERT_FALSE(SaveWorldFile(conway, ruled, LifeRule::Conway(), 50));
+    std::ifstream a(plain, std::ios::binary), b(ruled, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+// The tail slider keeps a Generations board's future: its dying cells block
+// births, so they keep their states as the live cells do.
+TEST_F(BoardSessionTest, ATailChangeKeepsAGenerationsBoardsFuture)
+{
+    LifeRule rule;
+    std::string error;
+    ASSERT_TRUE(ParseRule("2/13/21", rule, error));
+    for (const auto& [from, to] : {std::pair{50, 3}, std::pair{3, 50}, std::pair{0, 100}, std::pair{19, 0}}) {
+        SCOPED_TRACE(testing::Message() << "tail " << from << " to " << to);
+        OwnBoard board;
+        board.Rule = rule;
+        board.TailLength = board.PreviousTailLength = from;
+        std::mt19937_64 soup(3);
+        FillRandom(board.Current, LiveValueFor(from), soup);
+        board.Next = board.Current;
+        for (int g = 0; g < 9; ++g) {
+            (void)ComputeNextGeneration(board.View());
+            board.Current = board.Next;
+        }
+        const auto expected = StatesAhead(board.Current, from, rule, 20);
+        ChangeTailLength(board.View(), to);
+        EXPECT_EQ(StatesAhead(board.Current, to, rule, 20), expected);
+    }
+}
+
+namespace {
+
+// The Generations states of a box of the board, row by row from the top.
+std::vector<std::vector<int>> StatesIn(const World& world, int x, int y, int width, int height, std::int32_t tail,
+                                       const LifeRule& rule)
+{
+    std::vector<std::vector<int>> rows;
+    for (int j = 0; j < height; ++j) {
+        std::vector<int> row;
+        for (int i = 0; i < width; ++i) {
+            row.push_back(GenerationsState(world[x + i][y + j], tail, rule));
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
+// A pattern of many states opens and stamps in its states, at any tail, under
+// the rule it names (or the board's, for a paste that names none).
+TEST_F(BoardSessionTest, PatternsOfManyStatesOpenAndStampInTheirStates)
+{
+    LifeRule starWars, brain;
+    std::string error;
+    ASSERT_TRUE(ParseRule("345/2/4", starWars, error));
+    ASSERT_TRUE(ParseRule("/2/3", brain, error));
+    // Golly's letters: . dead, A live, B and C the dying states.
+    const std::string text = "x = 4, y = 2, rule = 345/2/4\n.AB$2.C!";
+    const std::vector<std::vector<int>> expected = {{0, 1, 2, 0}, {0, 0, 3, 0}};
+    for (const std::int32_t tail : {0, 1, 2, 50, 100}) {
+        SCOPED_TRACE(testing::Message() << "tail " << tail);
+        OwnBoard board;
+        board.TailLength = board.PreviousTailLength = tail;
+        std::mt19937_64 unused(1);
+        BoardSession opened(board.View(), unused);
+        const OpenResult result = opened.OpenText(text, OpenTarget::Current);
+        ASSERT_EQ(result.Kind, FileKind::PatternText) << result.Error;
+        EXPECT_EQ(board.Rule, starWars);
+        EXPECT_EQ(StatesIn(board.Current, 48, 49, 4, 2, tail, starWars), expected);
+        EXPECT_EQ(CountCells(board.Current, 0), WorldSize * WorldSize - 3);
+
+        // Pasted with a rule of its own: the rule comes with the first stamp.
+        opened.ChangeRule(LifeRule::Conway());
+        opened.Reset(ResetKind::Dead);
+        ASSERT_TRUE(opened.Paste(text).Pasted);
+        EXPECT_TRUE(opened.Stamp(BoardSession::PastedPatternIndex, 10, 20).Rule);
+        EXPECT_EQ(board.Rule, starWars);
+        EXPECT_EQ(StatesIn(board.Current, 10, 20, 4, 2, tail, starWars), expected);
+        opened.Undo();
+        EXPECT_EQ(board.Rule, LifeRule::Conway());
+        EXPECT_EQ(CountCells(board.Current, 0), WorldSize * WorldSize);
+
+        // Without one, under the board's rule when it has the states.
+        opened.ChangeRule(brain);
+        ASSERT_TRUE(opened.Paste("x = 3, y = 1\nBA.!").Pasted);
+        EXPECT_FALSE(opened.Stamp(BoardSession::PastedPatternIndex, 98, 0).Cells) << "three columns from 98 do not fit";
+        EXPECT_TRUE(opened.Stamp(BoardSession::PastedPatternIndex, 97, 99).Cells);
+        EXPECT_EQ(StatesIn(board.Current, 97, 99, 3, 1, tail, brain), (std::vector<std::vector<int>>{{2, 1, 0}}));
+        // A rule chosen since, without the states, takes no stamp.
+        opened.ChangeRule(LifeRule::Conway());
+        EXPECT_FALSE(opened.Stamp(BoardSession::PastedPatternIndex, 0, 0).Cells);
+    }
+}
+
+// A pattern with states its rule does not have is refused, naming both,
+// whether opened or pasted; the board and the pasted pattern stay as they
+// were.
+TEST_F(BoardSessionTest, PatternsWithStatesTheirRuleLacksAreRefused)
+{
+    const struct {
+        const char* text;
+        const char* states;
+        const char* rule;
+    } cases[] = {
+        {"x = 3, y = 1, rule = B3/S23\nABC!", "4 states", "B3/S23"},
+        {"x = 8, y = 1, rule = 345/2/4\nABCDEFGH!", "9 states", "345/2/4"},
+        {"x = 2, y = 1, rule = /2/3\nAC!", "4 states", "/2/3"},
+        // An opened pattern that names no rule runs under Conway's.
+        {"x = 2, y = 1\n.B!", "3 states", "B3/S23"},
+    };
+    ASSERT_TRUE(session.Paste(GliderRle).Pasted);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const OwnBoard before = Snapshot();
+        const OpenResult opened = session.OpenText(c.text, OpenTarget::Current);
+        EXPECT_EQ(opened.Kind, FileKind::Damaged);
+        EXPECT_FALSE(opened.Change.Any());
+        EXPECT_TRUE(Same(own, before));
+        for (const std::string& error : {opened.Error, session.Paste(c.text).Error}) {
+            EXPECT_NE(error.find(c.states), std::string::npos) << error;
+            EXPECT_NE(error.find(c.rule), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+        EXPECT_EQ(session.PastedPattern()->Name, "Glider");
+    }
+}

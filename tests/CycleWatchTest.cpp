@@ -6,30 +6,51 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using Cells = std::vector<std::pair<int, int>>; // sorted, x then y
+// Every cell not in state 0 and its state: the live cells at 1 and, under a
+// rule with dying states, each dying cell at 2 and up, sorted.
+using States = std::vector<std::tuple<int, int, int>>;
 
-Cells Sorted(const CellSet& set)
+// A cell's state read the plain way for a board whose tail holds all its
+// dying states: it went from live to the tail's first value and counts down.
+States StatesOf(const TestBoard& board)
 {
-    return {set.begin(), set.end()};
+    const int dyingStates = board.rule.States() - 2;
+    EXPECT_LE(dyingStates, board.tail) << "these cases keep their dying states within the tail";
+    States states;
+    for (int x = 0; x < WorldSize; ++x) {
+        for (int y = 0; y < WorldSize; ++y) {
+            const CellValue v = board.current[x][y];
+            if (v == board.Live()) {
+                states.emplace_back(x, y, 1);
+            } else if (v > 0 && v < board.Live() && board.Live() - v <= dyingStates) {
+                states.emplace_back(x, y, board.Live() - v + 1);
+            }
+        }
+    }
+    return states;
 }
 
-Cells Moved(const Cells& cells, int dx, int dy)
+States Moved(const States& states, int dx, int dy)
 {
-    CellSet moved;
-    for (const auto& [x, y] : cells) {
-        moved.emplace(((x + dx) % WorldSize + WorldSize) % WorldSize, ((y + dy) % WorldSize + WorldSize) % WorldSize);
+    States moved;
+    for (const auto& [x, y, state] : states) {
+        moved.emplace_back(((x + dx) % WorldSize + WorldSize) % WorldSize, ((y + dy) % WorldSize + WorldSize) % WorldSize,
+                           state);
     }
-    return Sorted(moved);
+    std::sort(moved.begin(), moved.end());
+    return moved;
 }
 
 int Centre(int d)
@@ -38,23 +59,24 @@ int Centre(int d)
     return d >= WorldSize / 2 ? d - WorldSize : d;
 }
 
-// Every generation's live cells until one comes back, then the smallest
-// number of generations after the start that give the start moved.
+// Every generation's cells until they come back, then the smallest number
+// of generations after the start that give the start moved.
 std::optional<Cycle> BruteForce(TestBoard board, int limit)
 {
-    std::map<Cells, int> seen;
-    std::vector<Cells> generations;
+    std::map<States, int> seen;
+    std::vector<States> generations;
     for (int g = 0; g <= limit; ++g) {
-        Cells cells = Sorted(board.LiveCells());
+        States cells = StatesOf(board);
         const auto [it, fresh] = seen.emplace(cells, g);
         if (!fresh) {
-            Cycle cycle{.Start = it->second, .Period = g - it->second,
-                        .Population = static_cast<int>(cells.size()), .Moves = std::nullopt};
-            const Cells& start = generations[static_cast<std::size_t>(cycle.Start)];
-            for (int q = 1; q < cycle.Period && !cycle.Moves && !start.empty(); ++q) {
-                const Cells& later = generations[static_cast<std::size_t>(cycle.Start + q)];
-                for (const auto& [x, y] : later) {
-                    const int dx = x - start.front().first, dy = y - start.front().second;
+            const int population = static_cast<int>(
+                std::count_if(cells.begin(), cells.end(), [](const auto& cell) { return std::get<2>(cell) == 1; }));
+            Cycle cycle{.Start = it->second, .Period = g - it->second, .Population = population, .Moves = std::nullopt};
+            const States& start = generations[static_cast<std::size_t>(cycle.Start)];
+            for (int q = 1; q < cycle.Period && !cycle.Moves && population > 0; ++q) {
+                const States& later = generations[static_cast<std::size_t>(cycle.Start + q)];
+                for (const auto& [x, y, state] : later) {
+                    const int dx = x - std::get<0>(start.front()), dy = y - std::get<1>(start.front());
                     if (later.size() == start.size() && Moved(start, dx, dy) == later) {
                         cycle.Moves = Motion{.Every = q, .DX = Centre(dx), .DY = Centre(dy)};
                         break;
@@ -171,8 +193,38 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TwoByTwoSoup", "B36/S125", {}, 5, 20000},
         Case{"LifeWithoutDeathR", "B3/S012345678", {".OO", "OO.", ".O."}, 0, 3000},
         Case{"SeedsDomino", "B2/S", {"O", "O"}, 0, 400},
-        Case{"B0Rule", "B0123478/S34678", {".OO", "OO.", ".O."}, 0, 3000}),
+        Case{"B0Rule", "B0123478/S34678", {".OO", "OO.", ".O."}, 0, 3000},
+        // Generations rules: the dying cells are part of the board's state.
+        Case{"BriansBrainCell", "/2/3", {"O"}, 0, 10, 1},
+        Case{"StarWarsBlinker", "345/2/4", {"OOO"}, 0, 100},
+        Case{"BriansBrainSoup", "/2/3", {}, 3, 400},
+        Case{"StarWarsSoup", "345/2/4", {}, 4, 1500},
+        Case{"LinesSoup", "012345/458/3", {}, 5, 1500},
+        Case{"SediMentalSoup", "45678/25678/4", {}, 6, 1500},
+        Case{"BloomerangSoup", "234/34678/24", {}, 8, 1500}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.Name); });
+
+// A lone cell under a Generations rule dies and then spends the rule's dying
+// states before the board is empty: dead at States() - 1, not at 1 as its
+// live cells alone would say.
+TEST(CycleWatchTest, AGenerationsBoardIsDeadOnlyOnceItsDyingCellsAreGone)
+{
+    for (const char* text : {"/2/3", "345/2/4", "12345/45678/8", "B3/S23"}) {
+        SCOPED_TRACE(text);
+        OwnBoard own;
+        own.Rule = RuleOf(text);
+        own.Current[50][50] = own.Next[50][50] = LiveValueFor(own.TailLength);
+        std::mt19937_64 random(1);
+        BoardSession session(own.View(), random);
+        session.StartRun();
+        for (int g = 0; g < 40 && !session.Settled(); ++g) {
+            session.RunRound({}, std::chrono::hours(1), 1);
+        }
+        ASSERT_TRUE(session.Settled());
+        EXPECT_EQ(session.Settled()->Start, own.Rule.States() - 1);
+        EXPECT_EQ(session.Settled()->Population, 0);
+    }
+}
 
 // Epochs of a few generations still find short periods exactly, however long
 // the way there, and never claim a longer one they cannot see whole.

@@ -70,6 +70,22 @@ TEST(LifeRuleTest, SpellingsReadAsTheRuleGollyWrites)
         {"B3-c/S", "B3-c/S"},
         {"B2ce3ai/S2-ek3", "B2ce3ai/S2-ek3"},
         {"B3/S23-a4ei6:T100,100", "B3/S23-a4ei6"},
+        // Generations rules, survival/birth/states.
+        {"345/2/4", "345/2/4"},
+        {"/2/3", "/2/3"},
+        {"345/2/04", "345/2/4"},
+        {"345/2/4:T100,100", "345/2/4"},
+        {"0235678/3468/9", "0235678/3468/9"},
+        {"/2/256", "/2/256"},
+        {"12/2cekin/3", "12/2-a/3"},
+        {"2ae3/2/5", "2ae3/2/5"},
+        // Golly 4's B.../S.../C... (which bgolly 3.3 does not read), with or
+        // without the C, in either order: the rule of the same parts.
+        {"B2/S/C3", "/2/3"},
+        {"B2/S/3", "/2/3"},
+        {"b2/s345/c4", "345/2/4"},
+        {"S345/B2/C4", "345/2/4"},
+        {"B3/S23/C25:T100,100", "23/3/25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -172,6 +188,10 @@ TEST(LifeRuleTest, RulesKnowTheirNames)
         {"B3/S23", "Life"}, {"23/3", "Life"}, {"B36/S23", "HighLife"}, {"B368/S245", "Morley"},
         {"B3678/S34678", "Day & Night"}, {"B2/S", "Seeds"}, {"B3/S234", ""}, {"B3/S23-a", ""},
         {"B3-c/S23", ""}, {"B0/S8", ""},
+        {"/2/3", "Brian's Brain"}, {"345/2/4", "Star Wars"}, {"B2/S/C3", "Brian's Brain"},
+        {"2/13/21", "Fireworks"}, {"12345/45678/8", "Lava"}, {"/2/4", ""}, {"345/2/5", ""},
+        // The same counts with two states are the two-state rule, Golly's 23/3/2 included.
+        {"345/2/2", ""}, {"23/3/2", "Life"}, {"/2/2", "Seeds"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RuleName(Parsed(c.text)), c.name) << c.text;
@@ -200,10 +220,12 @@ TEST(LifeRuleTest, RefusalsNameTheTextAndTheReason)
         {"B3x/S23", "\"B3x/S23\"", "letter 'x' does not go with 3"},
         {"B3#/S23", "\"B3#/S23\"", "unexpected '#'"},
         {"B3/S23/a", "\"B3/S23/a\"", "third part"},
-        {"B2/S/3", "\"B2/S/3\"", "Generations"},
-        {"/2/3", "\"/2/3\"", "Generations"},
-        {"23/3/2", "\"23/3/2\"", "Generations"},
-        {"B2/S/C3", "\"B2/S/C3\"", "Generations"},
+        {"23/3/1", "\"23/3/1\"", "2 to 256 states, not 1"},
+        {"23/3/257", "\"23/3/257\"", "2 to 256 states, not 257"},
+        {"B2/S/C0", "\"B2/S/C0\"", "2 to 256 states, not 0"},
+        {"B2/S/C99999999999", "\"B2/S/C99999999999\"", "2 to 256 states"},
+        {"B9/S/C3", "\"B9/S/C3\"", "at most 8"},
+        {"23/3/4/5", "\"23/3/4/5\"", "third part"},
         {"B2/S34H", "\"B2/S34H\"", "hexagonal"},
         {"B2/S013V", "\"B2/S013V\"", "von Neumann"},
         {"Wireworld", "\"Wireworld\"", "Wireworld"},
@@ -305,7 +327,7 @@ TEST(LifeRuleTest, HostileTextsAreRefusedInOneCleanLine)
         // Names only as Golly spells them; the rest is read as counts.
         {"L-i-f-e", "\"L-i-f-e\"", "not a known rule name"},
         {"Life!!!", "\"Life!!!\"", "not a known rule name"},
-        {"2/x/2", "\"2/x/2\"", "Generations"},
+        {"2/x/2", "\"2/x/2\"", "unexpected 'x'"},
         {"3/4/life", "\"3/4/life\"", "third part"},
         {"High_Life", "\"High_Life\"", "unexpected 'L'"},
         // Characters beyond ASCII are named whole.

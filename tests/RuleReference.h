@@ -66,6 +66,9 @@ inline char LetterOf(unsigned block)
 // "-ai" all but those.
 struct Rule {
     std::array<std::string, 9> birth, survival;
+    // More than 2: a Generations rule, whose cells pass through states
+    // 2 .. states - 1 after they stop being live.
+    int states = 2;
 
     [[nodiscard]] static bool Takes(const std::string& part, char letter)
     {
@@ -104,6 +107,9 @@ struct Rule {
         add(birth);
         text += "/S";
         add(survival);
+        if (states > 2) {
+            text += "/C" + std::to_string(states);
+        }
         return text;
     }
 };
@@ -121,10 +127,26 @@ inline Rule Totalistic(const char* birth, const char* survival)
 }
 
 // One generation cell by cell, with the tail as ComputeNextGeneration
-// describes it.
+// describes it. Under a Generations rule the C - 2 generations after a cell
+// stops being live are its dying states: they run through the tail's values
+// first (tail, tail - 1, ...) and, where the tail is too short for them, on
+// through the negative values up to -1; a dying cell is never born.
 inline World NextGeneration(const World& current, World next, std::int32_t tailLength, const Rule& rule)
 {
     const CellValue live = tailLength + 1;
+    const int dyingStates = rule.states - 2;
+    // Generations since a cell stopped being live, if it is still dying.
+    const auto dying = [&](CellValue v) {
+        if (v == 0 || v >= live) {
+            return false;
+        }
+        if (v > 0) {
+            return live - v <= dyingStates;
+        }
+        return v >= tailLength - dyingStates;
+    };
+    // The value a cell takes its first generation after it stops being live.
+    const CellValue firstValue = tailLength >= 1 ? tailLength : (dyingStates >= 1 ? -dyingStates : 0);
     for (int x = 0; x < WorldSize; ++x) {
         for (int y = 0; y < WorldSize; ++y) {
             unsigned block = 0;
@@ -142,10 +164,15 @@ inline World NextGeneration(const World& current, World next, std::int32_t tailL
             if (value > live) {
                 continue;
             }
-            if (rule.LiveNext(block)) {
+            if (rule.LiveNext(block) && !dying(value)) {
                 out = live;
             } else if (value == live) {
-                out = tailLength;
+                out = firstValue;
+            } else if (out == 1 && dyingStates > tailLength) {
+                // The last value of the tail, and still dying: on below 0.
+                out = tailLength - dyingStates;
+            } else if (out < 0 && dying(out)) {
+                out = out + 1;
             } else {
                 out = out > 0 ? out - 1 : 0;
             }

@@ -225,6 +225,22 @@ std::vector<reference::Rule> RulesToCheck()
         }
         rules.push_back(rule);
     }
+    // Generations rules: dying states fewer than, as many as and more than
+    // the tails below hold, up to the most states a rule has.
+    const std::pair<std::size_t, int> generations[] = {
+        {2, 3}, {2, 4}, {0, 25}, {4, 3}, {13, 5}, {12, 101}, {1, 102}, {17, 256}, {3, 52},
+    };
+    const std::size_t twoState = rules.size();
+    for (const auto& [index, states] : generations) {
+        reference::Rule rule = rules.at(index < twoState ? index : twoState - 1);
+        rule.states = states;
+        rules.push_back(rule);
+    }
+    {
+        reference::Rule starWars = Totalistic("2", "345");
+        starWars.states = 4;
+        rules.push_back(starWars);
+    }
     return rules;
 }
 
@@ -236,7 +252,11 @@ TEST_P(RuleKernelTest, AgreesWithTheReferenceOnRandomWorlds)
         LifeRule rule;
         std::string error;
         ASSERT_TRUE(ParseRule(checked.Text(), rule, error)) << error;
-        for (const std::int32_t tail : {0, 1, 50, 100}) {
+        const int dyingStates = checked.states - 2;
+        for (const std::int32_t tail : {0, 1, 2, 50, 99, 100}) {
+            if ((tail == 2 || tail == 99) && dyingStates == 0) {
+                continue; // nothing new for a two-state rule
+            }
             for (int trial = 0; trial < 3; ++trial) {
                 SCOPED_TRACE(testing::Message() << checked.Text() << ", tail " << tail << ", trial " << trial);
                 World current{}, next{};
@@ -252,7 +272,11 @@ TEST_P(RuleKernelTest, AgreesWithTheReferenceOnRandomWorlds)
                     case 4: return 0;
                     case 5: return tail > 0 ? fading(random) : 0;
                     case 6: return live + 1;
-                    case 7: return -1;
+                    case 7:
+                        // Dying below 0 where the tail is short, and beyond.
+                        return dyingStates > 0 && random() % 2 == 0
+                                   ? tail - static_cast<CellValue>(random() % static_cast<unsigned>(dyingStates + 2))
+                                   : -1;
                     case 8: return random() % 2 == 0 ? INT_MIN : INT_MAX;
                     default: return any(random);
                     }

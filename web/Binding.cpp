@@ -381,6 +381,12 @@ EMSCRIPTEN_KEEPALIVE const char* tw_named_rules()
     return Out(std::move(lines));
 }
 
+// The key list's paragraph on rules with dying states.
+EMSCRIPTEN_KEEPALIVE const char* tw_dying_states_help()
+{
+    return Out(std::string(DyingStatesHelp));
+}
+
 // ---------------------------------------------------------------- patterns
 
 // The buffer for size bytes of text (plus a terminating zero) for the calls
@@ -579,7 +585,7 @@ EMSCRIPTEN_KEEPALIVE void tw_set_live_marks(int shown)
 EMSCRIPTEN_KEEPALIVE std::uint8_t* tw_paint()
 {
     const Board& board = Act().OnBoard();
-    const CellColours colours(board.TailLength);
+    const CellColours colours(board.TailLength, board.Rule.States());
     PageSurface surface(RgbCanvas(Pixels.data(), BoardPixels, 1, LiveMarks));
     if (Painted && Painted->Tail == board.TailLength && Painted->LiveMarks == LiveMarks) {
         PaintChanges(surface, Painted->Cells, board.Current, colours);

@@ -81,6 +81,7 @@
       stopWhenSettled: c("tw_stop_when_settled", "number", []),
       rule: c("tw_rule", "string", []),
       namedRules: c("tw_named_rules", "string", []),
+      dyingStatesHelp: c("tw_dying_states_help", "string", []),
       textBuffer: c("tw_text_buffer", "number", ["number"]),
       openPattern: c("tw_open_pattern", "number", ["number", "number"]),
       readLink: c("tw_read_link", "number", ["number"]),
@@ -528,6 +529,7 @@
         });
         row.insertCell().textContent = command.does;
       }
+      $("keys-rules").textContent = api.dyingStatesHelp();
       const dialog = $("keys");
       if (!dialog.open) {
         dialog.showModal();

@@ -184,7 +184,7 @@ int RunHeadless(const CommandLine& command)
         if (command.Do == CommandLine::Action::ExportPng) {
             // No option asks for live-cell marks.
             done = Written(command.Output,
-                           WritePng(PaintPicture(own.Current, CellColours(own.TailLength), command.Scale, false),
+                           WritePng(PaintPicture(own.Current, CellColours(own.TailLength, own.Rule.States()), command.Scale, false),
                                     command.Output));
         } else {
             done = Written(command.Output, Reason(WriteFileAtomically(command.Output, session.CopyRle())));

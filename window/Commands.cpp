@@ -200,14 +200,18 @@ void TForm1::HelpKeys()
     auto* layout = new QVBoxLayout(&dialog);
     auto* text = new QLabel(&dialog);
     text->setTextFormat(Qt::RichText);
-    text->setText(tr("<table cellspacing=4>%1</table>"
+    text->setWordWrap(true);
+    text->setText(tr("<table cellspacing=4>%1</table><p>%5</p>"
                      "<p>Open reads worlds and patterns: RLE, .cells, Life 1.05 and 1.06, MCell (.mcl), gzipped or "
                      "not; RLE of more than two states and MCell's Generations games are read, for Generations "
                      "rules.</p>"
-                     "<p><b>Tintwheel %2</b>: Conway's Game of Life, and every two-state rule, with rainbow tails.<br>"
+                     "<p><b>Tintwheel %2</b>: Conway's Game of Life, every two-state rule and Generations rules, "
+                     "with rainbow tails.<br>"
                      "MIT licence. Built with Qt %3, running on Qt %4.</p>")
                       .arg(rows, QStringLiteral(TINTWHEEL_VERSION), QStringLiteral(QT_VERSION_STR),
-                           QString::fromLatin1(qVersion())));
+                           QString::fromLatin1(qVersion()),
+                           QString::fromUtf8(DyingStatesHelp.data(), static_cast<qsizetype>(DyingStatesHelp.size()))
+                               .toHtmlEscaped()));
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -127,7 +127,8 @@ void TForm1::SaveWorld(const World& world)
     if (path.empty()) {
         return;
     }
-    if (const std::error_code error = SaveWorldFile(world, path)) {
+    const Board& board = session.OnBoard();
+    if (const std::error_code error = SaveWorldFile(world, path, board.Rule, board.TailLength)) {
         ShowError(tr("Tintwheel could not save"),
                   tr("The world could not be saved to \"%1\".\n\n%2")
                       .arg(PathText(path), QString::fromStdString(FileErrorText(error))));

@@ -150,7 +150,7 @@ void TForm1::ExportPicture()
     }
     // The board as it is on screen, live-cell marks and all.
     const Board& board = session.OnBoard();
-    const QString reason = WritePng(PaintPicture(board.Current, CellColours(board.TailLength),
+    const QString reason = WritePng(PaintPicture(board.Current, CellColours(board.TailLength, board.Rule.States()),
                                                  exportScale->currentData().toInt(), PaintBox1->LiveMarks()),
                                     path);
     if (!reason.isEmpty()) {

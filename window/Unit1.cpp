@@ -327,7 +327,7 @@ void TForm1::ShowChange(const BoardChange& change)
 void TForm1::PaintStep(const World& before, const World& after)
 {
     auto surface = PaintBox1->Canvas();
-    PaintChanges(surface, before, after, CellColours(session.OnBoard().TailLength));
+    PaintChanges(surface, before, after, CellColours(session.OnBoard().TailLength, session.OnBoard().Rule.States()));
     PaintBox1->Present();
 }
 
@@ -335,7 +335,7 @@ void TForm1::RepaintBoard()
 {
     auto surface = PaintBox1->Canvas();
     const Board& board = session.OnBoard();
-    PaintWorld(surface, board.Current, CellColours(board.TailLength));
+    PaintWorld(surface, board.Current, CellColours(board.TailLength, board.Rule.States()));
     PaintBox1->Present();
 }
 

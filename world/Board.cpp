@@ -32,7 +32,7 @@ void ResetWorld(const Board& board, ResetKind kind, std::mt19937_64& random)
 
 void ChangeTailLength(const Board& board, std::int32_t newLength) noexcept
 {
-    ChangeTailLength(board.Current, board.Next, board.Beginning, board.PreviousTailLength, newLength);
+    ChangeTailLength(board.Current, board.Next, board.Beginning, board.PreviousTailLength, newLength, board.Rule);
     board.TailLength = newLength;
     board.PreviousTailLength = newLength;
 }

@@ -145,6 +145,29 @@ constexpr NamedRule Named[] = {
     {"Long Life", "B345/S5"},
     {"Amoeba", "B357/S1358"},
     {"Gnarl", "B1/S1"},
+    // Generations rules, as MCell and Golly's Generations folder name them;
+    // a second name for the same rule follows the first.
+    {"Brian's Brain", "/2/3"},
+    {"What a Mess", "/2/3"},
+    {"Star Wars", "345/2/4"},
+    {"Steeplechase", "345/2/4"},
+    {"Banners", "2367/3457/5"},
+    {"Banner", "2367/3457/5"},
+    {"Bloomerang", "234/34678/24"},
+    {"Burst", "0235678/3468/9"},
+    {"Caterpillars", "124567/378/4"},
+    {"Cooties", "23/2/8"},
+    {"Ebb & Flow", "012478/36/18"},
+    {"Fireworks", "2/13/21"},
+    {"Frogs", "12/34/3"},
+    {"Lava", "12345/45678/8"},
+    {"Lines", "012345/458/3"},
+    {"Meteor Guns", "01245678/3/8"},
+    {"Nova", "45678/2478/25"},
+    {"SediMental", "45678/25678/4"},
+    {"Sticks", "3456/2/6"},
+    {"Transers", "345/26/5"},
+    {"Xtasy", "1456/2356/16"},
 };
 
 // A name as Golly spells it, whatever the case and the spaces, "&" also
@@ -377,13 +400,6 @@ std::optional<std::string> ReadRule(std::string_view body, LifeRule::Table& tabl
         }
         parts.push_back(rest);
     }
-    if (parts.size() == 3) {
-        const std::string_view last = parts[2];
-        const bool states = !last.empty() && (AllDigits(last) || (Lower(last[0]) == 'c' && AllDigits(last.substr(1))));
-        if (states) {
-            return std::string("Generations rules (a third part, the number of states) are not supported");
-        }
-    }
     if (parts.size() > 2) {
         return std::string("a third part is not part of a B/S rule");
     }
@@ -434,6 +450,67 @@ std::optional<std::string> ReadRule(std::string_view body, LifeRule::Table& tabl
         return reason;
     }
     return ReadPart(survival.value_or(""), Centre, table);
+}
+
+// ---------------------------------------------------------------- Generations rules
+
+// The parts of a rule text split at '/'.
+std::vector<std::string_view> SlashParts(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t slash; (slash = text.find('/')) != std::string_view::npos;) {
+        parts.push_back(text.substr(0, slash));
+        text.remove_prefix(slash + 1);
+    }
+    parts.push_back(text);
+    return parts;
+}
+
+// The number of states of a Generations rule text: three parts, the last
+// one digits, with or without a leading C (345/2/4, B2/S/C3, B2/S/3).
+bool IsGenerationsText(std::string_view body)
+{
+    const auto parts = SlashParts(body);
+    if (parts.size() != 3) {
+        return false;
+    }
+    std::string_view last = parts[2];
+    if (!last.empty() && Lower(last[0]) == 'c') {
+        last.remove_prefix(1);
+    }
+    return !last.empty() && AllDigits(last);
+}
+
+// Reads a text IsGenerationsText accepts: the first two parts as a two-state
+// rule (bare counts survival first, as in 345/2/4), the third the states.
+std::optional<std::string> ReadGenerations(std::string_view body, LifeRule::Table& table, int& states)
+{
+    const auto parts = SlashParts(body);
+    std::string_view count = parts[2];
+    if (Lower(count[0]) == 'c') {
+        count.remove_prefix(1);
+    }
+    while (count.size() > 1 && count[0] == '0') {
+        count.remove_prefix(1);
+    }
+    const int most = LifeRule::MaxStates;
+    const std::string limit = "a Generations rule has 2 to " + std::to_string(most) + " states";
+    if (count.size() > 3) {
+        return limit;
+    }
+    int value = 0;
+    for (const char c : count) {
+        value = value * 10 + (c - '0');
+    }
+    if (value < 2 || value > most) {
+        return limit + ", not " + std::to_string(value);
+    }
+    const std::string pair = std::string(parts[0]) + "/" + std::string(parts[1]);
+    if (auto reason = ReadRule(pair, table)) {
+        return reason;
+    }
+    states = value;
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- writing
@@ -507,6 +584,13 @@ LifeRule::LifeRule(const Table& table) noexcept : table_(table)
 LifeRule LifeRule::Totalistic(std::uint16_t birth, std::uint16_t survival) noexcept
 {
     return LifeRule(TotalisticTable(birth, survival));
+}
+
+LifeRule LifeRule::WithStates(int states) const noexcept
+{
+    LifeRule rule = *this;
+    rule.states_ = std::clamp(states, 2, MaxStates);
+    return rule;
 }
 
 void LifeRule::Classify() noexcept
@@ -600,19 +684,27 @@ bool ParseRule(std::string_view text, LifeRule& rule, std::string& error)
         return fail("not a known rule name, nor counts such as B3/S23");
     }
     LifeRule::Table table{};
-    if (auto reason = ReadRule(body, table)) {
+    int states = 2;
+    if (auto reason = IsGenerationsText(body) ? ReadGenerations(body, table, states) : ReadRule(body, table)) {
         return fail(*reason);
     }
-    rule = LifeRule(table);
+    rule = LifeRule(table).WithStates(states);
     return true;
 }
 
 std::string RuleSpelling(const LifeRule& rule)
 {
+    std::string out;
+    if (rule.IsGenerations()) {
+        WritePart(rule, Centre, out);
+        out += '/';
+        WritePart(rule, 0, out);
+        return out + '/' + std::to_string(rule.States());
+    }
     if (!IsIsotropic(rule)) {
         return MapSpelling(rule);
     }
-    std::string out = "B";
+    out = "B";
     WritePart(rule, 0, out);
     out += "/S";
     WritePart(rule, Centre, out);
@@ -621,22 +713,21 @@ std::string RuleSpelling(const LifeRule& rule)
 
 std::string_view RuleName(const LifeRule& rule) noexcept
 {
-    if (!rule.IsTotalistic()) {
-        return {};
-    }
-    // The table's spellings are plain B.../S... counts.
-    const auto counts = [](std::string_view digits) {
-        std::uint16_t mask = 0;
-        for (const char c : digits) {
-            mask = static_cast<std::uint16_t>(mask | (1U << (c - '0')));
+    // Every spelling in the table is read once; a rule is named by the first
+    // entry that reads as it.
+    static const std::vector<LifeRule> rules = [] {
+        std::vector<LifeRule> read;
+        for (const NamedRule& named : Named) {
+            LifeRule parsed;
+            std::string error;
+            ParseRule(named.spelling, parsed, error);
+            read.push_back(parsed);
         }
-        return mask;
-    };
-    for (const NamedRule& named : Named) {
-        const std::size_t slash = named.spelling.find('/');
-        if (counts(named.spelling.substr(1, slash - 1)) == rule.Birth() &&
-            counts(named.spelling.substr(slash + 2)) == rule.Survival()) {
-            return named.name;
+        return read;
+    }();
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (rules[i] == rule) {
+            return Named[i].name;
         }
     }
     return {};

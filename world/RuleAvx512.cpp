@@ -68,7 +68,7 @@ template <Family F>
     }
 }
 
-template <Family F>
+template <Family F, bool Dying = false, bool Below = false>
 [[gnu::target("avx512f")]] int RunGeneration(const World& current, World& next, const Params& params) noexcept
 {
     const CellValue live = params.live;
@@ -83,6 +83,15 @@ template <Family F>
     const __m512i zero = _mm512_setzero_si512();
     const __m512i blockMask = _mm512_set1_epi32(static_cast<int>(params.blockMask));
     const __m512i outcomes = _mm512_loadu_si512(params.table->data());
+    const __m512i dyingLow = _mm512_set1_epi32(params.dyingLow);
+    const __m512i afterOne = _mm512_set1_epi32(params.afterOne);
+    // How many values the dying cells span (up to below live), and how many
+    // of them lie below 0.
+    const auto span = [](CellValue from, CellValue to) {
+        return static_cast<int>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from));
+    };
+    const __m512i dyingSpan = _mm512_set1_epi32(span(params.dyingLow, live));
+    const __m512i belowSpan = _mm512_set1_epi32(params.dyingLow < 0 ? span(params.dyingLow, 0) : 0);
 
     ColumnStrips ring[3];
     ColumnStrips firstColumn;
@@ -128,8 +137,28 @@ template <Family F>
             // NextValue: previous - 1 where previous > 0, else 0; tail
             // where live; live where the rule says; previous above live.
             const __m512i faded = _mm512_maskz_sub_epi32(_mm512_cmpgt_epi32_mask(previous, zero), previous, one);
-            __m512i result = _mm512_mask_mov_epi32(faded, isLive, tailValue);
-            result = _mm512_mask_mov_epi32(result, livesOn, liveValue);
+            __m512i result;
+            if constexpr (Dying) {
+                // NextDyingValue: a fading 1 goes on to afterOne, a dying
+                // cell below 0 counts up, and no dying cell is born. Each
+                // range is one unsigned compare of the distance from its
+                // lowest value; without values below 0 (a tail as long as
+                // the dying states) 0 is outside the dying range already.
+                result = faded;
+                __mmask16 dying = _mm512_cmplt_epu32_mask(_mm512_sub_epi32(value, dyingLow), dyingSpan);
+                if constexpr (Below) {
+                    result = _mm512_mask_mov_epi32(result, _mm512_cmpeq_epi32_mask(previous, one), afterOne);
+                    const __mmask16 dyingBelow =
+                        _mm512_cmplt_epu32_mask(_mm512_sub_epi32(previous, dyingLow), belowSpan);
+                    result = _mm512_mask_add_epi32(result, dyingBelow, previous, one);
+                    dying = static_cast<__mmask16>(dying & _mm512_cmpneq_epi32_mask(value, zero));
+                }
+                result = _mm512_mask_mov_epi32(result, isLive, tailValue);
+                result = _mm512_mask_mov_epi32(result, static_cast<__mmask16>(livesOn & ~dying), liveValue);
+            } else {
+                result = _mm512_mask_mov_epi32(faded, isLive, tailValue);
+                result = _mm512_mask_mov_epi32(result, livesOn, liveValue);
+            }
             result = _mm512_mask_mov_epi32(result, _mm512_cmpgt_epi32_mask(value, liveValue), previous);
             _mm512_mask_storeu_epi32(then + 16 * k, lanes, result);
             // TallyLive, over the lanes that hold cells.
@@ -166,6 +195,19 @@ int RuleKernels::Avx512Totalistic(const World& current, World& next, const Param
 int RuleKernels::Avx512General(const World& current, World& next, const Params& params) noexcept
 {
     return RunGeneration<Family::General>(current, next, params);
+}
+
+// Below: the tail is shorter than the dying states, which go on below 0.
+int RuleKernels::Avx512DyingTotalistic(const World& current, World& next, const Params& params) noexcept
+{
+    return params.dyingLow < 0 ? RunGeneration<Family::Totalistic, true, true>(current, next, params)
+                               : RunGeneration<Family::Totalistic, true>(current, next, params);
+}
+
+int RuleKernels::Avx512DyingGeneral(const World& current, World& next, const Params& params) noexcept
+{
+    return params.dyingLow < 0 ? RunGeneration<Family::General, true, true>(current, next, params)
+                               : RunGeneration<Family::General, true>(current, next, params);
 }
 
 #endif

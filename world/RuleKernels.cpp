@@ -7,7 +7,10 @@
 //   v == L  live next if the rule says it survives, otherwise starts to fade
 //           at the tail length;
 //   v >  L  (only from a file) next is left as it is.
-// Only cells equal to L count as live neighbours. The countdown works on
+// Only cells equal to L count as live neighbours. A rule with dying states
+// (Generations) also keeps its dying cells from being born, and lets them
+// go on below 0 where the tail is shorter than their states (World.h's
+// DyingValuesFor). The countdown works on
 // next, not on v: after a mouse edit the two differ, and the fade continues
 // from the value the cell had at the last commit.
 //
@@ -41,6 +44,7 @@
 namespace {
 
 using RuleKernels::Family;
+using RuleKernels::NextDyingValue;
 using RuleKernels::NextValue;
 using RuleKernels::Params;
 using RuleKernels::TallyLive;
@@ -93,7 +97,7 @@ template <Family F>
     strips[WorldSize + 1] = strips[1];
 }
 
-template <Family F>
+template <Family F, bool Dying>
 [[gnu::always_inline]] inline int ApplyRule(const World& current, World& next, const StripSums& strips,
                                             const Params& params) noexcept
 {
@@ -101,6 +105,8 @@ template <Family F>
     const CellValue tail = params.tail;
     const std::uint32_t blockMask = params.blockMask;
     const std::uint32_t* table = params.table->data();
+    const CellValue dyingLow = params.dyingLow;
+    const CellValue afterOne = params.afterOne;
     int count = 0;
     for (int x = 0; x < WorldSize; ++x) {
         const auto& left = strips[x];
@@ -126,7 +132,11 @@ template <Family F>
                 livesOn = ((table[index >> 5] >> (index & 31U)) & 1U) != 0;
             }
             CellValue cell = then[y];
-            NextValue(cell, value, livesOn, live, tail);
+            if constexpr (Dying) {
+                NextDyingValue(cell, value, livesOn, live, tail, dyingLow, afterOne, 1);
+            } else {
+                NextValue(cell, value, livesOn, live, tail);
+            }
             then[y] = cell;
             TallyLive(count, cell, live);
         });
@@ -134,19 +144,19 @@ template <Family F>
     return count;
 }
 
-template <Family F>
+template <Family F, bool Dying>
 [[gnu::always_inline]] inline int Generation(const World& current, World& next, const Params& params) noexcept
 {
     // 40 KB of scratch on the caller's stack: nothing outlives the call.
     StripSums strips;
     SumStrips<F>(current, params.live, strips);
-    return ApplyRule<F>(current, next, strips, params);
+    return ApplyRule<F, Dying>(current, next, strips, params);
 }
 
-template <Family F>
+template <Family F, bool Dying = false>
 int PortableGeneration(const World& current, World& next, const Params& params) noexcept
 {
-    return Generation<F>(current, next, params);
+    return Generation<F, Dying>(current, next, params);
 }
 
 #if TINTWHEEL_X86_TARGETS
@@ -167,12 +177,16 @@ using Cells8 = CellValue __attribute__((vector_size(32)));
 // The general rule's lookup for AVX2, eight cells at a time: compilers will
 // not gather from the outcomes on their own (GCC's generic tuning avoids
 // vpgatherdd), and a cell at a time costs five times Conway's rule.
+template <bool Dying>
 [[gnu::target("avx2")]] int ApplyGeneralAvx2(const World& current, World& next, const StripSums& strips,
                                              const Params& params) noexcept
 {
-    Cells8 live, tail, tally{};
+    Cells8 live, tail, dyingLow, afterOne, ones, tally{};
     Copy(live, _mm256_set1_epi32(params.live));
     Copy(tail, _mm256_set1_epi32(params.tail));
+    Copy(dyingLow, _mm256_set1_epi32(params.dyingLow));
+    Copy(afterOne, _mm256_set1_epi32(params.afterOne));
+    Copy(ones, _mm256_set1_epi32(1));
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i low5 = _mm256_set1_epi32(31);
     const auto* table = reinterpret_cast<const int*>(params.table->data());
@@ -194,14 +208,22 @@ using Cells8 = CellValue __attribute__((vector_size(32)));
             Copy(livesOn, _mm256_cmpeq_epi32(bit, one));
             Copy(value, Load8(now + y));
             Copy(cell, Load8(then + y));
-            NextValue(cell, value, livesOn, live, tail);
+            if constexpr (Dying) {
+                NextDyingValue(cell, value, livesOn, live, tail, dyingLow, afterOne, ones);
+            } else {
+                NextValue(cell, value, livesOn, live, tail);
+            }
             std::memcpy(then + y, &cell, sizeof cell);
             TallyLive(tally, cell, live);
         }
         for (int y = Whole; y < WorldSize; ++y) {
             const auto index = static_cast<std::uint32_t>(left[y] + 2 * middle[y] + 4 * right[y]);
             const bool livesOn = (((*params.table)[index >> 5] >> (index & 31U)) & 1U) != 0;
-            NextValue(then[y], now[y], livesOn, params.live, params.tail);
+            if constexpr (Dying) {
+                NextDyingValue(then[y], now[y], livesOn, params.live, params.tail, params.dyingLow, params.afterOne, 1);
+            } else {
+                NextValue(then[y], now[y], livesOn, params.live, params.tail);
+            }
             TallyLive(count, then[y], params.live);
         }
     }
@@ -211,15 +233,15 @@ using Cells8 = CellValue __attribute__((vector_size(32)));
     return count;
 }
 
-template <Family F>
+template <Family F, bool Dying = false>
 [[gnu::target("avx2")]] int Avx2Generation(const World& current, World& next, const Params& params) noexcept
 {
     if constexpr (F == Family::General) {
         StripSums strips;
         SumStrips<F>(current, params.live, strips);
-        return ApplyGeneralAvx2(current, next, strips, params);
+        return ApplyGeneralAvx2<Dying>(current, next, strips, params);
     } else {
-        return Generation<F>(current, next, params);
+        return Generation<F, Dying>(current, next, params);
     }
 }
 #endif
@@ -227,7 +249,7 @@ template <Family F>
 using GenerationFunction = int (*)(const World&, World&, const Params&) noexcept;
 
 struct FamilyKernels {
-    GenerationFunction conway, totalistic, general;
+    GenerationFunction conway, totalistic, general, dyingTotalistic, dyingGeneral;
 };
 
 RuleKernels::Kernel KernelFromEnvironment() noexcept
@@ -308,23 +330,29 @@ int RuleKernels::Run(Kernel kernel, const World& current, World& next, std::int3
         kernel = Kernel::Portable;
     }
     FamilyKernels kernels{PortableGeneration<Family::Conway>, PortableGeneration<Family::Totalistic>,
-                          PortableGeneration<Family::General>};
+                          PortableGeneration<Family::General>, PortableGeneration<Family::Totalistic, true>,
+                          PortableGeneration<Family::General, true>};
 #if TINTWHEEL_X86_TARGETS
     if (kernel == Kernel::Avx2) {
-        kernels = {Avx2Generation<Family::Conway>, Avx2Generation<Family::Totalistic>, Avx2Generation<Family::General>};
+        kernels = {Avx2Generation<Family::Conway>, Avx2Generation<Family::Totalistic>, Avx2Generation<Family::General>,
+                   Avx2Generation<Family::Totalistic, true>, Avx2Generation<Family::General, true>};
     } else if (kernel == Kernel::Avx512) {
-        kernels = {Avx512Conway, Avx512Totalistic, Avx512General};
+        kernels = {Avx512Conway, Avx512Totalistic, Avx512General, Avx512DyingTotalistic, Avx512DyingGeneral};
     }
 #endif
 #if TINTWHEEL_WASM_SIMD
     if (kernel == Kernel::WasmSimd) {
-        kernels = {WasmSimdConway, WasmSimdTotalistic, WasmSimdGeneral};
+        kernels = {WasmSimdConway, WasmSimdTotalistic, WasmSimdGeneral, WasmSimdDyingTotalistic,
+                   WasmSimdDyingGeneral};
     }
 #endif
-    const Params params{LiveValueFor(tailLength), tailLength, rule.BlockMask(), &rule.Outcomes()};
-    const GenerationFunction run = rule.IsConway()        ? kernels.conway
-                                   : rule.IsTotalistic() ? kernels.totalistic
-                                                         : kernels.general;
+    const DyingValues dying = DyingValuesFor(tailLength, rule.DyingStates());
+    const Params params{LiveValueFor(tailLength), dying.death, rule.BlockMask(), &rule.Outcomes(), dying.low,
+                        dying.afterOne};
+    GenerationFunction run = rule.IsConway() ? kernels.conway : rule.IsTotalistic() ? kernels.totalistic : kernels.general;
+    if (rule.IsGenerations()) {
+        run = rule.IsTotalistic() ? kernels.dyingTotalistic : kernels.dyingGeneral;
+    }
     return run(current, next, params);
 }
 

@@ -31,10 +31,15 @@ namespace RuleKernels {
 // 3 x 3 block up in the 512 outcomes.
 enum class Family { Conway, Totalistic, General };
 
+// tail is the value a live cell takes when it stops being live. For a rule
+// with dying states, the cells from dyingLow up to below live (0 aside) are
+// dying: they neither count nor can be born; a fading 1 becomes afterOne,
+// and a dying cell below 0 counts up to 0 (see DyingValuesFor in World.h).
 struct Params {
     CellValue live, tail;
     std::uint32_t blockMask;
     const LifeRule::Table* table;
+    CellValue dyingLow = 0, afterOne = 0;
 };
 
 // Each returns the number of cells of next equal to params.live afterwards.
@@ -44,6 +49,11 @@ int Avx512General(const World& current, World& next, const Params& params) noexc
 int WasmSimdConway(const World& current, World& next, const Params& params) noexcept;
 int WasmSimdTotalistic(const World& current, World& next, const Params& params) noexcept;
 int WasmSimdGeneral(const World& current, World& next, const Params& params) noexcept;
+// The same for rules with dying states.
+int Avx512DyingTotalistic(const World& current, World& next, const Params& params) noexcept;
+int Avx512DyingGeneral(const World& current, World& next, const Params& params) noexcept;
+int WasmSimdDyingTotalistic(const World& current, World& next, const Params& params) noexcept;
+int WasmSimdDyingGeneral(const World& current, World& next, const Params& params) noexcept;
 
 // ---------------------------------------------------------------- one cell's next value, in lanes
 //
@@ -90,6 +100,39 @@ template <typename V>
     }
     Take(result, value == live, tail);
     Take(result, livesOn, live);
+    Take(result, value > live, previous);
+    cell = result;
+}
+
+// NextValue for a rule with dying states (Params): as NextValue, except that
+// a fading 1 goes on to afterOne, a dying cell below 0 counts up by one, and
+// a dying cell is never born. one, dyingLow and afterOne are per lane.
+template <typename V>
+[[gnu::always_inline]] inline void NextDyingValue(V& cell, const V& value, const MaskOf<V>& livesOn, const V& live,
+                                                  const V& tail, const V& dyingLow, const V& afterOne,
+                                                  const V& one) noexcept
+{
+    const V previous = cell;
+    V result;
+    if constexpr (std::is_same_v<MaskOf<V>, bool>) {
+        result = previous > 0 ? previous - 1 : 0;
+    } else {
+        const MaskOf<V> positive = previous > V{};
+        result = (previous + positive) & positive;
+    }
+    Take(result, previous == one, afterOne);
+    const V countedUp = previous + one;
+    if constexpr (std::is_same_v<MaskOf<V>, bool>) {
+        Take(result, previous < 0 && previous >= dyingLow, countedUp);
+        Take(result, value == live, tail);
+        const bool dying = value != 0 && value >= dyingLow && value < live;
+        Take(result, livesOn && !dying, live);
+    } else {
+        Take(result, (previous < V{}) & (previous >= dyingLow), countedUp);
+        Take(result, value == live, tail);
+        const MaskOf<V> dying = (value != V{}) & (value >= dyingLow) & (value < live);
+        Take(result, livesOn & ~dying, live);
+    }
     Take(result, value > live, previous);
     cell = result;
 }

@@ -28,6 +28,7 @@
 namespace {
 
 using RuleKernels::Family;
+using RuleKernels::NextDyingValue;
 using RuleKernels::NextValue;
 using RuleKernels::Params;
 using RuleKernels::TallyLive;
@@ -125,11 +126,14 @@ Tables MakeTables(const Params& params) noexcept
     return tables;
 }
 
-template <Family F>
+template <Family F, bool Dying = false>
 int RunGeneration(const World& current, World& next, const Params& params) noexcept
 {
     const v128_t live = wasm_i32x4_splat(params.live);
     const v128_t tail = wasm_i32x4_splat(params.tail);
+    const v128_t dyingLow = wasm_i32x4_splat(params.dyingLow);
+    const v128_t afterOne = wasm_i32x4_splat(params.afterOne);
+    const v128_t ones = wasm_i32x4_splat(1);
     const v128_t minusThree = wasm_i8x16_splat(-3);
     const v128_t minusFour = wasm_i8x16_splat(-4);
     const v128_t sixteen = wasm_i8x16_splat(16);
@@ -214,7 +218,11 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
             const v128_t livesOn[4] = {wasm_i32x4_extend_low_i16x8(low), wasm_i32x4_extend_high_i16x8(low),
                                        wasm_i32x4_extend_low_i16x8(high), wasm_i32x4_extend_high_i16x8(high)};
             for (int k = 0; k < Vectors; ++k) {
-                NextValue(cells[k], values[k], livesOn[k], live, tail);
+                if constexpr (Dying) {
+                    NextDyingValue(cells[k], values[k], livesOn[k], live, tail, dyingLow, afterOne, ones);
+                } else {
+                    NextValue(cells[k], values[k], livesOn[k], live, tail);
+                }
                 wasm_v128_store(then + 16 * g + 4 * k, cells[k]);
                 TallyLive(tally, cells[k], live);
             }
@@ -249,6 +257,16 @@ int RuleKernels::WasmSimdTotalistic(const World& current, World& next, const Par
 int RuleKernels::WasmSimdGeneral(const World& current, World& next, const Params& params) noexcept
 {
     return RunGeneration<Family::General>(current, next, params);
+}
+
+int RuleKernels::WasmSimdDyingTotalistic(const World& current, World& next, const Params& params) noexcept
+{
+    return RunGeneration<Family::Totalistic, true>(current, next, params);
+}
+
+int RuleKernels::WasmSimdDyingGeneral(const World& current, World& next, const Params& params) noexcept
+{
+    return RunGeneration<Family::General, true>(current, next, params);
 }
 
 #endif

@@ -1,6 +1,7 @@
 #include "World.h"
 
 #include "Board.h"
+#include "LifeRule.h"
 
 #include <chrono>
 
@@ -36,6 +37,43 @@ void ChangeTailLength(World& current, World& next, World& beginning, std::int32_
     }
 }
 
+void ChangeTailLength(World& current, World& next, World& beginning, std::int32_t previousLength,
+                      std::int32_t newLength, const LifeRule& rule) noexcept
+{
+    if (!rule.IsGenerations()) {
+        ChangeTailLength(current, next, beginning, previousLength, newLength);
+        return;
+    }
+    for (int x = 0; x < WorldSize; ++x) {
+        for (int y = 0; y < WorldSize; ++y) {
+            // The dying cells block births: dropping them would change the
+            // board's future, so they keep their states as live cells do.
+            const int state = GenerationsState(current[x][y], previousLength, rule);
+            const CellValue value = state >= 1 ? GenerationsValue(state, newLength, rule) : 0;
+            current[x][y] = value;
+            next[x][y] = value;
+            beginning[x][y] = value;
+        }
+    }
+}
+
+void MoveToTailLength(World& world, std::int32_t fromLength, std::int32_t toLength, const LifeRule& rule) noexcept
+{
+    for (auto& column : world) {
+        for (CellValue& value : column) {
+            const int state = GenerationsState(value, fromLength, rule);
+            if (state >= 1) {
+                value = GenerationsValue(state, toLength, rule);
+            } else if (fromLength != toLength &&
+                       (value < 0 || value > toLength || GenerationsState(value, toLength, rule) != 0)) {
+                // Only a plain fading value under the new length may stay:
+                // any other would be live, dying, or (above live) frozen.
+                value = 0;
+            }
+        }
+    }
+}
+
 int CountCells(const World& world, CellValue value) noexcept
 {
     int count = 0;
@@ -45,6 +83,33 @@ int CountCells(const World& world, CellValue value) noexcept
         }
     }
     return count;
+}
+
+int GenerationsState(CellValue value, std::int32_t tailLength, const LifeRule& rule) noexcept
+{
+    const CellValue live = LiveValueFor(tailLength);
+    if (value == live) {
+        return 1;
+    }
+    const DyingValues dying = DyingValuesFor(tailLength, rule.DyingStates());
+    if (value == 0 || value < dying.low || value > live) {
+        return 0;
+    }
+    // Generations since the cell stopped being live: 1 for state 2.
+    const int age = value > 0 ? live - value : rule.DyingStates() + 1 + value;
+    return age + 1;
+}
+
+CellValue GenerationsValue(int state, std::int32_t tailLength, const LifeRule& rule) noexcept
+{
+    if (state == 1) {
+        return LiveValueFor(tailLength);
+    }
+    if (state < 2 || state >= rule.States()) {
+        return 0;
+    }
+    const int age = state - 1;
+    return age <= tailLength ? LiveValueFor(tailLength) - age : age - rule.DyingStates() - 1;
 }
 
 CellValue LiveValue() noexcept

@@ -2,9 +2,14 @@
 // values meaning.
 //
 // A cell value is 0 (dead), LiveValueFor(tail) (live) or 1 .. tail (a dead
-// cell still fading, counting down one per generation). Any other value can
-// only come from a world file saved under another tail length; it is never
-// live, and the rule and the painter treat it as described next to them.
+// cell still fading, counting down one per generation). Under a rule with
+// dying states (a Generations rule with C states has C - 2 of them) the
+// first C - 2 generations of the fade are those states: a cell there can be
+// neither born nor counted, and where the tail is shorter than C - 2 the
+// cell goes on dying below 0, from tail + 2 - C up to -1, and then is 0
+// (DyingValuesFor). Any other value can only come from a world file saved
+// under another tail length; it is never live, and the rule and the painter
+// treat it as described next to them.
 //
 // Every operation here takes the worlds and the tail length it works on, so
 // that any world can be stepped, edited or painted: the board, a test's own
@@ -21,6 +26,8 @@
 inline constexpr int WorldSize = 100;
 
 using CellValue = std::int32_t;
+
+class LifeRule;
 
 // A fixed-size array indexed by int, the type every pass over the board
 // counts in, so that no index needs a cast.
@@ -49,6 +56,31 @@ using World = IntArray<Column, WorldSize>;
     return tailLength + 1;
 }
 
+// Where a rule's dying states sit in the cell values under a tail: the
+// dying cells are those from low up to below live, 0 aside; a live cell that
+// stops being live takes death; a fading 1 becomes afterOne (0 unless the
+// dying states outlast the tail). For a two-state rule (no dying states)
+// low is the live value, so nothing is dying, and the rest is the plain fade.
+struct DyingValues {
+    CellValue low, afterOne, death;
+};
+
+[[nodiscard]] constexpr DyingValues DyingValuesFor(std::int32_t tailLength, int dyingStates) noexcept
+{
+    if (dyingStates <= tailLength) {
+        return {LiveValueFor(tailLength) - dyingStates, 0, tailLength};
+    }
+    const CellValue below = tailLength - dyingStates;
+    return {below, below, tailLength > 0 ? tailLength : below};
+}
+
+// The Generations state (0, 1 live, 2 .. States() - 1 dying) of a cell value
+// under a tail and a rule, and the cell value of a state (0 for a state the
+// rule does not have). A value no state stands for (above live, say) is 0.
+class LifeRule;
+[[nodiscard]] int GenerationsState(CellValue value, std::int32_t tailLength, const LifeRule& rule) noexcept;
+[[nodiscard]] CellValue GenerationsValue(int state, std::int32_t tailLength, const LifeRule& rule) noexcept;
+
 // Wraps a column or row index one step beyond the board back onto it.
 [[nodiscard]] constexpr int WrapIndex(int i) noexcept
 {
@@ -66,6 +98,18 @@ void FillRandom(World& world, CellValue live, std::mt19937_64& random);
 // fading ones included, becomes 0.
 void ChangeTailLength(World& current, World& next, World& beginning, std::int32_t previousLength,
                       std::int32_t newLength) noexcept;
+
+// The same under a rule with dying states: the dying cells keep their
+// states too, at the new length's values. For a two-state rule it is the
+// change above.
+void ChangeTailLength(World& current, World& next, World& beginning, std::int32_t previousLength,
+                      std::int32_t newLength, const LifeRule& rule) noexcept;
+
+// A world's values under one tail as values under another, for a rule with
+// dying states: live and dying cells keep their states; under another length
+// a value that is not a plain fading one there (it would read as live, dying,
+// or above live) becomes 0; the rest stay.
+void MoveToTailLength(World& world, std::int32_t fromLength, std::int32_t toLength, const LifeRule& rule) noexcept;
 
 // How many cells of world hold exactly value (the live value: the population).
 [[nodiscard]] int CountCells(const World& world, CellValue value) noexcept;

@@ -142,4 +142,31 @@ expect_equal "$(board_not_black)" "$(lit_near_40)" "lit pixels away from the out
 click_at "$(cell_x 40)" "$(cell_y 40)" 3
 expect_pattern_at "stamped boat" 40 40 "OO." "O.O" ".O."
 
+step "Ctrl+O opens an MCell file of many states: its dying cells show as the first steps of a fade"
+# Under Life a lone cell, one and two generations after it died.
+printf 'x = 1, y = 1, rule = B3/S23\no!\n' >"$FOLDER/lone.rle"
+press ctrl+o
+answer_file_dialog "$FOLDER/lone.rle"
+focus_window
+expect_pattern_at "opened lone cell" 49 49 "O"
+counter=$(counter_hash)
+press s
+expect_change "the counter after a step" "$counter" counter_hash
+faded1=$(cell_colour 49 49)
+press s
+expect_change "the lone cell two generations after it died" "$faded1" cell_colour 49 49
+faded2=$(cell_colour 49 49)
+expect_differ "$faded2" "0 0 0" "a cell two generations after it died"
+# Star Wars: a live cell (A), and one in each of its two dying states (B, C).
+printf '#MCell 4.20\n#GAME Generations\n#RULE 345/2/4\n#L AB$.C\n' >"$FOLDER/stars.mcl"
+press ctrl+o
+answer_file_dialog "$FOLDER/stars.mcl"
+focus_window
+# 2 × 2 cells: top-left at ((100 - 2) / 2, (100 - 2) / 2).
+expect_soon "opened .mcl: the older dying cell" "$faded2" cell_colour 50 50
+expect_equal "$(cell_colour 50 49)" "$faded1" "opened .mcl: the newer dying cell"
+expect_equal "$(cell_colour 49 49)" "255 255 255" "opened .mcl: the live cell"
+expect_equal "$(cell_colour 49 50)" "0 0 0" "opened .mcl: the dead cell"
+"$PROBE" save "$OUT/opened-mcl.png" "$WX" "$WY" 682 526
+
 close_program

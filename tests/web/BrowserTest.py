@@ -936,6 +936,23 @@ class PatternsTest(PageTest):
         self.assertEqual(self.js("tintwheel.api.population()"), 9)
         self.assertEqual(self.creature_items()[-1], "Block")
 
+    def test_a_dropped_mcell_file_of_many_states_shows_as_the_desktop_does(self):
+        # Star Wars with a live cell and its two dying states: the page's board
+        # is the desktop's export of the same file, before and after a step.
+        mcell = "#MCell 4.20\n#GAME Generations\n#RULE 345/2/4\n#L .AB$..C$AA.\n"
+        self.open("seed=4&paused")
+        self.drop("data.items.add(new File([%s], 'stars.mcl'));" % json.dumps(mcell))
+        self.wait_for("tintwheel.api.population() === 3")
+        self.assertEqual(self.message(), "")
+        self.assertEqual(self.shown_rule(), "Star Wars (345/2/4)")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "stars.mcl")
+            with open(path, "w", encoding="utf-8") as file:
+                file.write(mcell)
+            self.assertEqual(self.canvas_rgb(), desktop_picture([path], 0, 50))
+            self.js("document.getElementById('step').click()")
+            self.assertEqual(self.canvas_rgb(), desktop_picture([path], 1, 50))
+
     def test_file_chooser(self):
         self.open("seed=4&paused")
         chooser = driver.find_element(By.ID, "file")
@@ -992,10 +1009,20 @@ class HostileLinksTest(PageTest):
         self.open("rule=B3%2FS23&seed=2&paused")
         self.assertEqual(self.message(), "")
 
+    def test_a_generations_rule_in_a_link_runs_with_its_dying_cells(self):
+        # Brian's Brain from a row of three: the four cells above and below
+        # the row's ends are born, and the three go on dying (not counted).
+        self.open("rule=%2F2%2F3&tail=0&rle=" + urllib.parse.quote("x = 3, y = 1, rule = /2/3\n3o!") + "&paused")
+        self.assertEqual(self.message(), "")
+        self.assertEqual(self.shown_rule(), "Brian's Brain (/2/3)")
+        self.assertEqual(self.js("tintwheel.api.population()"), 3)
+        self.js("document.getElementById('step').click()")
+        self.assertEqual(self.js("tintwheel.api.population()"), 4)
+
     def test_a_refused_rule_in_a_link_is_named(self):
-        self.open("rule=B2%2FS%2FC3&rle=" + urllib.parse.quote("x = 3, y = 1\n3o!") + "&paused")
+        self.open("rule=B2%2FS34H&rle=" + urllib.parse.quote("x = 3, y = 1\n3o!") + "&paused")
         self.assertIn("rule=", self.message())
-        self.assertIn("Generations", self.message())
+        self.assertIn("hexagonal", self.message())
         self.assertEqual(self.shown_rule(), "Life (B3/S23)")
         self.assertGreater(self.js("tintwheel.api.population()"), 4000)
 

@@ -1410,6 +1410,39 @@ private slots:
         }
     }
 
+    // A Generations board copied with its dying cells and pasted on a Life
+    // board: the first stamp brings the rule and every cell's state.
+    void aCopiedGenerationsBoardStampsInItsStates()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        LifeRule starWars;
+        std::string error;
+        QVERIFY(ParseRule("Star Wars", starWars, error));
+        BoardRule = starWars;
+        const std::pair<int, int> cells[] = {{10, 10}, {11, 10}, {12, 11}, {10, 12}};
+        for (int state = 1; state <= 3; ++state) {
+            CurrentWorld[cells[state].first][cells[state].second] = GenerationsValue(state, TailLength, starWars);
+        }
+        CurrentWorld[cells[0].first][cells[0].second] = LiveValue();
+        Key(Qt::Key_C, Qt::ControlModifier);
+        const QString rle = QGuiApplication::clipboard()->text();
+        QVERIFY2(rle.contains(QStringLiteral("x = 3, y = 3, rule = 345/2/4")), qPrintable(rle));
+        BoardRule = LifeRule::Conway();
+        form->FormShow();
+        form->ButtonDead->click();
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(40, 60) * CellSize + QPoint(1, 1));
+        QCOMPARE(BoardRule, starWars);
+        const int states[] = {1, 1, 2, 3};
+        for (std::size_t i = 0; i < std::size(cells); ++i) {
+            const int x = 40 + cells[i].first - 10, y = 60 + cells[i].second - 10;
+            QCOMPARE(GenerationsState(CurrentWorld[x][y], TailLength, starWars), states[i]);
+        }
+        QCOMPARE(CountCells(CurrentWorld, 0), WorldSize * WorldSize - 4);
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+    }
+
     void theCommandLineFileIsTheFirstBoard_data()
     {
         QTest::addColumn<QString>("contents");
