@@ -1237,7 +1237,7 @@ private slots:
         WhenDialogOpens<QDialog>([&](QDialog* dialog) {
             QCOMPARE(dialog->objectName(), QStringLiteral("RuleDialog"));
             auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("RuleText"));
-            text->setText(QStringLiteral("B2/S/3"));
+            text->setText(QStringLiteral("B2/S34H"));
             reason = dialog->findChild<QLabel*>(QStringLiteral("RuleProblem"))->text();
             auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
             refused = !ok->isEnabled();
@@ -1248,7 +1248,7 @@ private slots:
         const World cells = CurrentWorld;
         Key(Qt::Key_R, Qt::ControlModifier);
         QVERIFY(refused);
-        QVERIFY2(reason.contains(QStringLiteral("B2/S/3")), qPrintable(reason));
+        QVERIFY2(reason.contains(QStringLiteral("B2/S34H")), qPrintable(reason));
         QCOMPARE(form->ButtonRule->text(), QStringLiteral("HighLife\nB36/S23"));
         QCOMPARE(CurrentWorld, cells);
         // A click on the strip opens it too; a pick from the named list.
