@@ -15,7 +15,7 @@ Colour CellColour(CellValue value, std::int32_t tailLength) noexcept
 
 CellColours::CellColours(std::int32_t tailLength, int states) noexcept : tail(tailLength)
 {
-    if (tailLength >= 0) {
+    if (tailLength >= 0 && tailLength < (1 << 30)) {
         dyingLow = std::min(DyingValuesFor(tailLength, states - 2).low, 0);
     }
     // Tail lengths outside the slider's range get no table; their colours

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <map>
 #include <set>
 #include <tuple>
@@ -235,3 +236,36 @@ TEST(BoardPainterTest, BoardWrappersPaintCurrentWorldUnderTailLength)
 }
 
 } // namespace
+
+// Under a Generations rule, at every tail: each dying state is coloured,
+// neither black (dead) nor marked (live); where the tail holds the dying
+// states they take its first colours and the fade goes on after them in the
+// ramp, and where it does not the rest are grey.
+TEST(BoardPainterTest, DyingCellsLookNeitherDeadNorLiveAtEveryTail)
+{
+    for (const char* text : {"/2/3", "345/2/4", "2/13/21", "/2/256"}) {
+        LifeRule rule;
+        std::string error;
+        ASSERT_TRUE(ParseRule(text, rule, error)) << error;
+        const int dying = rule.States() - 2;
+        for (std::int32_t tail = 0; tail <= 100; ++tail) {
+            SCOPED_TRACE(testing::Message() << text << ", tail " << tail);
+            const CellColours colours(tail, rule.States());
+            for (int state = 2; state < rule.States(); ++state) {
+                const CellValue value = GenerationsValue(state, tail, rule);
+                EXPECT_NE(value, colours.Live()) << "state " << state;
+                EXPECT_NE(value, 0) << "state " << state;
+                EXPECT_NE(colours(value), Black) << "state " << state;
+                const int age = state - 1;
+                EXPECT_EQ(colours(value), age <= tail ? TailColour(tail + 1 - age, tail) : DyingColour) << "state " << state;
+            }
+            if (tail > dying) {
+                // The first generation of the plain fade, in the ramp.
+                EXPECT_EQ(colours(tail - dying), TailColour(tail - dying, tail));
+            }
+            // A two-state rule's colours are as ever, below 0 included.
+            const CellColours plain(tail);
+            EXPECT_EQ(plain(-1), CellColour(-1, tail));
+        }
+    }
+}

@@ -101,6 +101,7 @@ bool LiveMarks = false;
 struct Picture {
     World Cells{};
     std::int32_t Tail = 0;
+    int States = 2; // the rule's, which colours its dying cells
     bool LiveMarks = false;
 };
 std::optional<Picture> Painted;
@@ -587,12 +588,14 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* tw_paint()
     const Board& board = Act().OnBoard();
     const CellColours colours(board.TailLength, board.Rule.States());
     PageSurface surface(RgbCanvas(Pixels.data(), BoardPixels, 1, LiveMarks));
-    if (Painted && Painted->Tail == board.TailLength && Painted->LiveMarks == LiveMarks) {
+    if (Painted && Painted->Tail == board.TailLength && Painted->States == board.Rule.States() &&
+        Painted->LiveMarks == LiveMarks) {
         PaintChanges(surface, Painted->Cells, board.Current, colours);
     } else {
         PaintWorld(surface, board.Current, colours);
         Painted.emplace();
         Painted->Tail = board.TailLength;
+        Painted->States = board.Rule.States();
         Painted->LiveMarks = LiveMarks;
     }
     Painted->Cells = board.Current;

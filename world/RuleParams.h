@@ -121,14 +121,18 @@ template <typename V>
         result = (previous + positive) & positive;
     }
     Take(result, previous == one, afterOne);
-    const V countedUp = previous + one;
     if constexpr (std::is_same_v<MaskOf<V>, bool>) {
+        // One up only where below 0, so that no value overflows.
+        const V countedUp = previous < 0 ? previous + 1 : previous;
         Take(result, previous < 0 && previous >= dyingLow, countedUp);
         Take(result, value == live, tail);
         const bool dying = value != 0 && value >= dyingLow && value < live;
         Take(result, livesOn && !dying, live);
     } else {
-        Take(result, (previous < V{}) & (previous >= dyingLow), countedUp);
+        // A true lane is -1: one up where below 0, the rest as they are.
+        const MaskOf<V> negative = previous < V{};
+        const V countedUp = previous - negative;
+        Take(result, negative & (previous >= dyingLow), countedUp);
         Take(result, value == live, tail);
         const MaskOf<V> dying = (value != V{}) & (value >= dyingLow) & (value < live);
         Take(result, livesOn & ~dying, live);

@@ -182,8 +182,8 @@ expect_equal "$(rle_rule high.rle)" "B36/S23" "rule named in the export under --
 expect_equal "$(rle_body high.rle)" 'bo$2bo$3o!' "glider exported under HighLife"
 
 step "a rule this program cannot run is a mistake on the command line"
-expect 2 "B2/S/3" --export-rle x.rle --rule B2/S/3 glider.rle
-[ ! -e x.rle ] || fail "--rule B2/S/3 wrote x.rle"
+expect 2 "B2/S34H" --export-rle x.rle --rule B2/S34H glider.rle
+[ ! -e x.rle ] || fail "--rule B2/S34H wrote x.rle"
 expect 2 "Nosuchrule" --export-rle x.rle --rule Nosuchrule glider.rle
 [ ! -e x.rle ] || fail "--rule Nosuchrule wrote x.rle"
 
@@ -193,7 +193,10 @@ expect 0 "" --rule B3/S23 --population 3 brain.rle
 expect_equal "$(cat out)" "$(printf '0 5\n1 5\n2 5\n3 5')" "a glider under --rule B3/S23 in place of 23/3/8"
 expect 0 "" --rule B3/S23 --export-rle brain-out.rle brain.rle
 expect_equal "$(rle_rule brain-out.rle)" "B3/S23" "rule named in the export under --rule"
-expect 1 'tintwheel: brain.rle: Rule "23/3/8": Generations' --population 3 brain.rle
+expect 0 "" --export-rle brain-own.rle brain.rle
+expect_equal "$(rle_rule brain-own.rle)" "23/3/8" "a Generations rule named in the export as Golly writes it"
+printf 'x = 3, y = 3, rule = B2/S34H\nbo$2bo$3o!\n' >hex.rle
+expect 1 'tintwheel: hex.rle: Rule "B2/S34H": hexagonal' --population 3 hex.rle
 
 step "a rule from a file or the command line reaches the terminal cleaned, on one short line"
 printf 'x = 3, y = 3, rule = \033]0;pwned\007\033[2JB3/S23\nbo$2bo$3o!\n' >escape.rle
@@ -218,7 +221,7 @@ expect 2 'tintwheel: --tail takes a whole number from 0 to 100, not "1\n2"' --po
 step "rule names are whole words; anything else is refused with the parser's reason"
 expect 2 'Rule "L-i-f-e": not a known rule name' --population 1 --rule L-i-f-e
 expect 2 'Rule "Life!!!": not a known rule name' --population 1 --rule 'Life!!!'
-expect 2 'Rule "2/x/2": Generations' --population 1 --rule 2/x/2
+expect 2 'Rule "2/x/2": unexpected '"'"'x'"'"'' --population 1 --rule 2/x/2
 expect 2 'Rule "3/4/life": a third part' --population 1 --rule 3/4/life
 expect 0 "" --population 0 --rule 'day & night' glider.rle
 

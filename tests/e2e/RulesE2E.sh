@@ -54,19 +54,19 @@ step "Ctrl+R: a rule typed into the dialog and Return"
 choose_rule B3/S23 ctrl+r
 expect_soon "strip after choosing B3/S23" "$life" strip_hash
 
-step "a click on the strip opens the dialog, which will not take a Generations rule"
+step "a click on the strip opens the dialog, which will not take a hexagonal rule"
 click_at 597 500
 wait_for_dialog "The rule"
 dialog=$DIALOG
-type_into_dialog "$dialog" "B2/S/3"
+type_into_dialog "$dialog" "B2/S34H"
 # Nothing is to happen: the dialog stays, given time to have closed.
 sleep 1
-window_gone "$dialog" && fail "Return took B2/S/3"
+window_gone "$dialog" && fail "Return took B2/S34H"
 xdotool key Escape
 wait_for_dialog_gone "$dialog"
 focus_window
 wait_for_input_handled
-expect_equal "$(strip_hash)" "$life" "strip after B2/S/3 and Escape"
+expect_equal "$(strip_hash)" "$life" "strip after B2/S34H and Escape"
 
 step "F1 lists the keys"
 press F1
@@ -103,5 +103,30 @@ for cell in "39 39" "42 39" "39 40" "42 40" "39 41" "42 41"; do
     [ "$(cell_colour $cell)" = "0 0 0" ] || fail "cell $cell: $(cell_colour $cell), expected dead and black"
 done
 "$PROBE" save "$OUT/seeds.png" "$BX" "$BY" 500 500
+
+step "Brian's Brain by name: a dying cell looks neither dead nor live, and no cell is born on it"
+choose_rule "Brian's Brain" ctrl+r
+expect_differ "$(strip_hash)" "$seeds" "strip for Brian's Brain against Seeds"
+press d
+expect_soon "lit pixels after D" 0 board_not_black
+for x in 40 41 42; do click_at "$(cell_x $x)" "$(cell_x 40)"; done
+expect_soon "mark on the row's first cell" "$mark" cell_colour 40 40
+press s
+# The cells beside the row's ends with two live neighbours are born; the
+# row goes into its dying state, the first of the fade: white, unmarked.
+for cell in "40 39" "42 39" "40 41" "42 41"; do
+    expect_soon "mark on born cell $cell" "$mark" cell_colour $cell
+done
+for cell in "40 40" "41 40" "42 40"; do
+    expect_soon "dying cell $cell" "255 255 255" cell_colour $cell
+done
+press s
+# Under Seeds 40,40 and 42,40 (two live neighbours each) would be born now;
+# dying, they are not, and fade on.
+wait_for_input_handled
+for cell in "40 40" "42 40"; do
+    expect_soon "cell $cell one generation on in its fade, not born" "255 219 255" cell_colour $cell
+done
+"$PROBE" save "$OUT/brians-brain.png" "$BX" "$BY" 500 500
 
 close_program

@@ -985,7 +985,7 @@ class HostileLinksTest(PageTest):
             ("junk rle", "rle=" + urllib.parse.quote("hello there")),
             ("rle of a hexagonal rule", "rle=" + urllib.parse.quote("x = 3, y = 3, rule = B2/S34H\nbo$2bo$3o!")),
             ("rle larger than the board", "rle=" + urllib.parse.quote("x = 200, y = 1\n200o!")),
-            ("a rule the core refuses", "rule=B2%2FS%2FC3"),
+            ("a rule the core refuses", "rule=B2%2FS34H"),
             ("a rule over two lines", "rule=B3%0AS23"),
             ("tail out of range", "tail=500"),
             ("negative gen", "gen=-1"),
@@ -1117,9 +1117,13 @@ class LinkRunsTest(PageTest):
                 self.assertEqual(self.message(), "")
                 self.assertEqual(self.shown_rule(), "HighLife (B36/S23)")
                 self.assertEqual(self.js("tintwheel.api.population()"), 5)
-        # Without rule=, the pattern's own rule is named.
-        self.open("rle=" + urllib.parse.quote(glider.format("23/3/8")))
-        self.assertIn("23/3/8", self.message())
+        # Without rule=, the pattern's own rule is named when the page cannot
+        # run it, and run when it can.
+        self.open("rle=" + urllib.parse.quote(glider.format("B2/S34H")))
+        self.assertIn("B2/S34H", self.message())
+        self.open("rle=" + urllib.parse.quote(glider.format("23/3/8")) + "&paused")
+        self.assertEqual(self.message(), "")
+        self.assertEqual(self.shown_rule(), "23/3/8")
 
 
 class HostileTextsTest(PageTest):
@@ -1225,7 +1229,7 @@ class HostileTextsTest(PageTest):
                 self.assertFalse(message.endswith(".."), message)
                 self.assertNotIn("\n", message)
                 self.assertNotIn("\x1b", message)
-        for query in ("rule=B2%2FS%2FC3&seed=1", "rle=hello&seed=1", "gen=-1&tail=500"):
+        for query in ("rule=B2%2FS34H&seed=1", "rle=hello&seed=1", "gen=-1&tail=500"):
             with self.subTest(query):
                 self.open(query)
                 self.assertTrue(self.message().endswith(".") and not self.message().endswith(".."), self.message())

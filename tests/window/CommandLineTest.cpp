@@ -66,7 +66,7 @@ private slots:
             {{"--rule", "HighLife", "board.rle"}, M::Window, 0, ""},
             {{"--export-rle", "a.rle", "--generation", "5", "--rule", "B36/S23"}, M::ExportRle, 0, ""},
             {{"--population", "5", "--tail", "3", "--rule", "23/36"}, M::Population, 0, ""},
-            {{"--rule", "B2/S/3"}, M::Exit, 2, "\"B2/S/3\""},
+            {{"--rule", "B2/S34H"}, M::Exit, 2, "\"B2/S34H\""},
             {{"--export-png", "a.png", "--rule", "B9/S23"}, M::Exit, 2, "B9/S23"},
             {{"--population", "-1"}, M::Exit, 2, "--population"},
             {{"--population", "3", "--scale", "2"}, M::Exit, 2, "--scale"},

@@ -1267,7 +1267,7 @@ private slots:
         WhenDialogOpens<QDialog>([&](QDialog* dialog) {
             QCOMPARE(dialog->objectName(), QStringLiteral("RuleDialog"));
             auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("RuleText"));
-            text->setText(QStringLiteral("B2/S/3"));
+            text->setText(QStringLiteral("B2/S34H"));
             reason = dialog->findChild<QLabel*>(QStringLiteral("RuleProblem"))->text();
             auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
             refused = !ok->isEnabled();
@@ -1278,7 +1278,7 @@ private slots:
         const World cells = CurrentWorld;
         Key(Qt::Key_R, Qt::ControlModifier);
         QVERIFY(refused);
-        QVERIFY2(reason.contains(QStringLiteral("B2/S/3")), qPrintable(reason));
+        QVERIFY2(reason.contains(QStringLiteral("B2/S34H")), qPrintable(reason));
         QCOMPARE(form->ButtonRule->text(), QStringLiteral("HighLife\nB36/S23"));
         QCOMPARE(CurrentWorld, cells);
         // A click on the strip opens it too; a pick from the named list.
@@ -1498,9 +1498,11 @@ private slots:
         QTest::newRow("file") << "B36/S23" << QString() << "HighLife\nB36/S23";
         QTest::newRow("command line") << "B3/S23" << "B2/S" << "Seeds\nB2/S";
         QTest::newRow("both the same") << "B36/S23" << "B36/S23" << "HighLife\nB36/S23";
-        // The command line's rule replaces one the board cannot run, with
-        // no word about it.
+        // The command line's rule replaces the file's, with no word about
+        // it, even one the board cannot run.
         QTest::newRow("in place of Generations") << "23/3/8" << "B2/S" << "Seeds\nB2/S";
+        QTest::newRow("a Generations file") << "/2/3" << QString() << "Brian's Brain\n/2/3";
+        QTest::newRow("a Generations rule given") << "B3/S23" << "345/2/4" << "Star Wars\n345/2/4";
         QTest::newRow("in place of a hexagonal rule") << "B2/S34H" << "HighLife" << "HighLife\nB36/S23";
         // A button takes "&" for its key letter: the name shows its own ("&&").
         QTest::newRow("a name with &") << "B3678/S34678" << QString() << "Day && Night\nB3678/S34678";
