@@ -604,17 +604,17 @@ bool ScanLife(std::string_view text, bool version105, const Sink& live, std::str
     return true;
 }
 
-PatternRead ReadLife(std::string_view text, bool version105, Pattern& result, std::string& error)
-{
-    // One pass: cells within WorldSize - 1 of the first live cell, all a
-    // pattern that fits can hold, go into a window around it while the box
-    // is measured; a cell beyond the window makes the box too big anyway.
-    constexpr Count Reach = WorldSize - 1;
-    constexpr int Side = 2 * Reach + 1;
-    Pattern window = Pattern::Dead(Side, Side);
-    bool any = false;
-    Count firstX = 0, firstY = 0, left = 0, top = 0, right = 0, bottom = 0;
-    const auto live = [&](Count x, Count y) {
+// Cells given anywhere in the plane, in one pass: those within WorldSize - 1
+// of the first one, all a pattern that fits can hold, go into a window
+// around it while the box of every cell given is measured; a cell beyond the
+// window makes the box too big anyway.
+class CellWindow {
+public:
+    static constexpr Count Reach = WorldSize - 1;
+    static constexpr int Side = 2 * Reach + 1;
+
+    void Put(Count x, Count y, std::uint8_t state)
+    {
         if (!any) {
             firstX = left = right = x;
             firstY = top = bottom = y;
@@ -626,28 +626,45 @@ PatternRead ReadLife(std::string_view text, bool version105, Pattern& result, st
         bottom = std::max(bottom, y);
         const Count i = x - firstX + Reach, j = y - firstY + Reach;
         if (i >= 0 && i < Side && j >= 0 && j < Side) {
-            window.SetLive(static_cast<int>(i), static_cast<int>(j));
+            window.SetState(static_cast<int>(i), static_cast<int>(j), state);
         }
-    };
+    }
+
+    // The cells given, in their box (0 x 0 when none was), or TooLarge.
+    PatternRead Take(Pattern& result, std::string& error, std::string rule, std::string name = {}) const
+    {
+        const Count width = any ? right - left + 1 : 0;
+        const Count height = any ? bottom - top + 1 : 0;
+        if (width > WorldSize || height > WorldSize) {
+            return TooLarge(error, width, height);
+        }
+        Pattern pattern = Pattern::Dead(static_cast<int>(width), static_cast<int>(height), std::move(name));
+        const int offsetX = static_cast<int>(left - firstX + Reach), offsetY = static_cast<int>(top - firstY + Reach);
+        for (int j = 0; j < pattern.Height; ++j) {
+            for (int i = 0; i < pattern.Width; ++i) {
+                pattern.SetState(i, j, window.State(offsetX + i, offsetY + j));
+            }
+        }
+        pattern.Rule = std::move(rule);
+        result = std::move(pattern);
+        return PatternRead::Read;
+    }
+
+private:
+    Pattern window = Pattern::Dead(Side, Side);
+    bool any = false;
+    Count firstX = 0, firstY = 0, left = 0, top = 0, right = 0, bottom = 0;
+};
+
+PatternRead ReadLife(std::string_view text, bool version105, Pattern& result, std::string& error)
+{
+    CellWindow cells;
+    const auto live = [&](Count x, Count y) { cells.Put(x, y, 1); };
     std::string rule;
     if (!ScanLife(text, version105, live, rule, error)) {
         return PatternRead::Damaged;
     }
-    const Count width = any ? right - left + 1 : 0;
-    const Count height = any ? bottom - top + 1 : 0;
-    if (width > WorldSize || height > WorldSize) {
-        return TooLarge(error, width, height);
-    }
-    Pattern pattern = Pattern::Dead(static_cast<int>(width), static_cast<int>(height));
-    const int offsetX = static_cast<int>(left - firstX + Reach), offsetY = static_cast<int>(top - firstY + Reach);
-    for (int j = 0; j < pattern.Height; ++j) {
-        for (int i = 0; i < pattern.Width; ++i) {
-            pattern.SetLive(i, j, window.IsLive(offsetX + i, offsetY + j));
-        }
-    }
-    pattern.Rule = std::move(rule);
-    result = std::move(pattern);
-    return PatternRead::Read;
+    return cells.Take(result, error, std::move(rule));
 }
 
 // ---------------------------------------------------------------- MCell
@@ -667,28 +684,8 @@ bool IsGame(std::string_view game, std::string_view name) noexcept
 
 PatternRead ReadMCell(std::string_view text, Pattern& result, std::string& error)
 {
-    // As for Life 1.06: cells within WorldSize - 1 of the first occupied
-    // one go into a window around it while the box is measured.
-    constexpr Count Reach = WorldSize - 1;
-    constexpr int Side = 2 * Reach + 1;
-    Pattern window = Pattern::Dead(Side, Side);
-    bool any = false;
-    Count firstX = 0, firstY = 0, left = 0, top = 0, right = 0, bottom = 0;
-    const auto put = [&](Count x, Count y, int state) {
-        if (!any) {
-            firstX = left = right = x;
-            firstY = top = bottom = y;
-            any = true;
-        }
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-        const Count i = x - firstX + Reach, j = y - firstY + Reach;
-        if (i >= 0 && i < Side && j >= 0 && j < Side) {
-            window.SetState(static_cast<int>(i), static_cast<int>(j), static_cast<std::uint8_t>(state));
-        }
-    };
+    CellWindow window;
+    const auto put = [&](Count x, Count y, int state) { window.Put(x, y, static_cast<std::uint8_t>(state)); };
 
     LineReader lines(text);
     std::string_view line;
@@ -792,7 +789,7 @@ PatternRead ReadMCell(std::string_view text, Pattern& result, std::string& error
                 }
                 // Past the board only the box is kept, for the message.
                 const Count end = std::min(x + run, Saturated);
-                for (Count i = x; i < end && i - x < Side; ++i) {
+                for (Count i = x; i < end && i - x < CellWindow::Side; ++i) {
                     put(i, y, state);
                 }
                 put(end - 1, y, state);
@@ -824,21 +821,7 @@ PatternRead ReadMCell(std::string_view text, Pattern& result, std::string& error
     if (board && (boardWidth > 0 || boardHeight > 0)) {
         rule += (wrapped ? ":T" : ":P") + std::to_string(boardWidth) + "," + std::to_string(boardHeight);
     }
-    const Count width = any ? right - left + 1 : 0;
-    const Count height = any ? bottom - top + 1 : 0;
-    if (width > WorldSize || height > WorldSize) {
-        return TooLarge(error, width, height);
-    }
-    Pattern pattern = Pattern::Dead(static_cast<int>(width), static_cast<int>(height), std::move(name));
-    const int offsetX = static_cast<int>(left - firstX + Reach), offsetY = static_cast<int>(top - firstY + Reach);
-    for (int j = 0; j < pattern.Height; ++j) {
-        for (int i = 0; i < pattern.Width; ++i) {
-            pattern.SetState(i, j, window.State(offsetX + i, offsetY + j));
-        }
-    }
-    pattern.Rule = std::move(rule);
-    result = std::move(pattern);
-    return PatternRead::Read;
+    return window.Take(result, error, std::move(rule), std::move(name));
 }
 
 // ---------------------------------------------------------------- writing
