@@ -126,7 +126,10 @@ Tables MakeTables(const Params& params) noexcept
     return tables;
 }
 
-template <Family F, bool Dying = false>
+// Covered: the tail holds every dying state (Params::dyingLow above 0), so no
+// value is below 0 and a fading 1 goes to 0: the plain fade, with births
+// kept off the dying values by one unsigned compare.
+template <Family F, bool Dying = false, bool Covered = false>
 int RunGeneration(const World& current, World& next, const Params& params) noexcept
 {
     const v128_t live = wasm_i32x4_splat(params.live);
@@ -134,6 +137,7 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
     const v128_t dyingLow = wasm_i32x4_splat(params.dyingLow);
     const v128_t afterOne = wasm_i32x4_splat(params.afterOne);
     const v128_t ones = wasm_i32x4_splat(1);
+    const v128_t dyingSpan = wasm_i32x4_splat(params.live - params.dyingLow);
     const v128_t minusThree = wasm_i8x16_splat(-3);
     const v128_t minusFour = wasm_i8x16_splat(-4);
     const v128_t sixteen = wasm_i8x16_splat(16);
@@ -218,7 +222,10 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
             const v128_t livesOn[4] = {wasm_i32x4_extend_low_i16x8(low), wasm_i32x4_extend_high_i16x8(low),
                                        wasm_i32x4_extend_low_i16x8(high), wasm_i32x4_extend_high_i16x8(high)};
             for (int k = 0; k < Vectors; ++k) {
-                if constexpr (Dying) {
+                if constexpr (Dying && Covered) {
+                    const v128_t dying = wasm_u32x4_lt(wasm_i32x4_sub(values[k], dyingLow), dyingSpan);
+                    NextValue(cells[k], values[k], wasm_v128_andnot(livesOn[k], dying), live, tail);
+                } else if constexpr (Dying) {
                     NextDyingValue(cells[k], values[k], livesOn[k], live, tail, dyingLow, afterOne, ones);
                 } else {
                     NextValue(cells[k], values[k], livesOn[k], live, tail);
@@ -261,12 +268,14 @@ int RuleKernels::WasmSimdGeneral(const World& current, World& next, const Params
 
 int RuleKernels::WasmSimdDyingTotalistic(const World& current, World& next, const Params& params) noexcept
 {
-    return RunGeneration<Family::Totalistic, true>(current, next, params);
+    return params.dyingLow > 0 ? RunGeneration<Family::Totalistic, true, true>(current, next, params)
+                               : RunGeneration<Family::Totalistic, true>(current, next, params);
 }
 
 int RuleKernels::WasmSimdDyingGeneral(const World& current, World& next, const Params& params) noexcept
 {
-    return RunGeneration<Family::General, true>(current, next, params);
+    return params.dyingLow > 0 ? RunGeneration<Family::General, true, true>(current, next, params)
+                               : RunGeneration<Family::General, true>(current, next, params);
 }
 
 #endif
