@@ -44,6 +44,7 @@
 namespace {
 
 using RuleKernels::Family;
+using RuleKernels::NextCoveredDyingValue;
 using RuleKernels::NextDyingValue;
 using RuleKernels::NextValue;
 using RuleKernels::Params;
@@ -97,7 +98,7 @@ template <Family F>
     strips[WorldSize + 1] = strips[1];
 }
 
-template <Family F, bool Dying>
+template <Family F, bool Dying, bool Covered = false>
 [[gnu::always_inline]] inline int ApplyRule(const World& current, World& next, const StripSums& strips,
                                             const Params& params) noexcept
 {
@@ -132,7 +133,9 @@ template <Family F, bool Dying>
                 livesOn = ((table[index >> 5] >> (index & 31U)) & 1U) != 0;
             }
             CellValue cell = then[y];
-            if constexpr (Dying) {
+            if constexpr (Dying && Covered) {
+                NextCoveredDyingValue(cell, value, livesOn, live, tail, dyingLow);
+            } else if constexpr (Dying) {
                 NextDyingValue(cell, value, livesOn, live, tail, dyingLow, afterOne, 1);
             } else {
                 NextValue(cell, value, livesOn, live, tail);
@@ -144,19 +147,20 @@ template <Family F, bool Dying>
     return count;
 }
 
-template <Family F, bool Dying>
+// Covered: the tail holds every dying state (see NextCoveredDyingValue).
+template <Family F, bool Dying, bool Covered = false>
 [[gnu::always_inline]] inline int Generation(const World& current, World& next, const Params& params) noexcept
 {
     // 40 KB of scratch on the caller's stack: nothing outlives the call.
     StripSums strips;
     SumStrips<F>(current, params.live, strips);
-    return ApplyRule<F, Dying>(current, next, strips, params);
+    return ApplyRule<F, Dying, Covered>(current, next, strips, params);
 }
 
-template <Family F, bool Dying = false>
+template <Family F, bool Dying = false, bool Covered = false>
 int PortableGeneration(const World& current, World& next, const Params& params) noexcept
 {
-    return Generation<F, Dying>(current, next, params);
+    return Generation<F, Dying, Covered>(current, next, params);
 }
 
 #if TINTWHEEL_X86_TARGETS
@@ -177,7 +181,7 @@ using Cells8 = CellValue __attribute__((vector_size(32)));
 // The general rule's lookup for AVX2, eight cells at a time: compilers will
 // not gather from the outcomes on their own (GCC's generic tuning avoids
 // vpgatherdd), and a cell at a time costs five times Conway's rule.
-template <bool Dying>
+template <bool Dying, bool Covered>
 [[gnu::target("avx2")]] int ApplyGeneralAvx2(const World& current, World& next, const StripSums& strips,
                                              const Params& params) noexcept
 {
@@ -208,7 +212,9 @@ template <bool Dying>
             Copy(livesOn, _mm256_cmpeq_epi32(bit, one));
             Copy(value, Load8(now + y));
             Copy(cell, Load8(then + y));
-            if constexpr (Dying) {
+            if constexpr (Dying && Covered) {
+                NextCoveredDyingValue(cell, value, livesOn, live, tail, dyingLow);
+            } else if constexpr (Dying) {
                 NextDyingValue(cell, value, livesOn, live, tail, dyingLow, afterOne, ones);
             } else {
                 NextValue(cell, value, livesOn, live, tail);
@@ -233,15 +239,15 @@ template <bool Dying>
     return count;
 }
 
-template <Family F, bool Dying = false>
+template <Family F, bool Dying = false, bool Covered = false>
 [[gnu::target("avx2")]] int Avx2Generation(const World& current, World& next, const Params& params) noexcept
 {
     if constexpr (F == Family::General) {
         StripSums strips;
         SumStrips<F>(current, params.live, strips);
-        return ApplyGeneralAvx2<Dying>(current, next, strips, params);
+        return ApplyGeneralAvx2<Dying, Covered>(current, next, strips, params);
     } else {
-        return Generation<F, Dying>(current, next, params);
+        return Generation<F, Dying, Covered>(current, next, params);
     }
 }
 #endif
@@ -250,6 +256,8 @@ using GenerationFunction = int (*)(const World&, World&, const Params&) noexcept
 
 struct FamilyKernels {
     GenerationFunction conway, totalistic, general, dyingTotalistic, dyingGeneral;
+    // Where the tail holds every dying state; null: the dying ones serve.
+    GenerationFunction coveredTotalistic = nullptr, coveredGeneral = nullptr;
 };
 
 RuleKernels::Kernel KernelFromEnvironment() noexcept
@@ -329,13 +337,19 @@ int RuleKernels::Run(Kernel kernel, const World& current, World& next, std::int3
     } else if (!Available(kernel)) {
         kernel = Kernel::Portable;
     }
-    FamilyKernels kernels{PortableGeneration<Family::Conway>, PortableGeneration<Family::Totalistic>,
-                          PortableGeneration<Family::General>, PortableGeneration<Family::Totalistic, true>,
-                          PortableGeneration<Family::General, true>};
+    FamilyKernels kernels{PortableGeneration<Family::Conway>,          PortableGeneration<Family::Totalistic>,
+                          PortableGeneration<Family::General>,         PortableGeneration<Family::Totalistic, true>,
+                          PortableGeneration<Family::General, true>,   PortableGeneration<Family::Totalistic, true, true>,
+                          PortableGeneration<Family::General, true, true>};
 #if TINTWHEEL_X86_TARGETS
     if (kernel == Kernel::Avx2) {
-        kernels = {Avx2Generation<Family::Conway>, Avx2Generation<Family::Totalistic>, Avx2Generation<Family::General>,
-                   Avx2Generation<Family::Totalistic, true>, Avx2Generation<Family::General, true>};
+        kernels = {Avx2Generation<Family::Conway>,
+                   Avx2Generation<Family::Totalistic>,
+                   Avx2Generation<Family::General>,
+                   Avx2Generation<Family::Totalistic, true>,
+                   Avx2Generation<Family::General, true>,
+                   Avx2Generation<Family::Totalistic, true, true>,
+                   Avx2Generation<Family::General, true, true>};
     } else if (kernel == Kernel::Avx512) {
         kernels = {Avx512Conway, Avx512Totalistic, Avx512General, Avx512DyingTotalistic, Avx512DyingGeneral};
     }
@@ -352,6 +366,11 @@ int RuleKernels::Run(Kernel kernel, const World& current, World& next, std::int3
     GenerationFunction run = rule.IsConway() ? kernels.conway : rule.IsTotalistic() ? kernels.totalistic : kernels.general;
     if (rule.IsGenerations()) {
         run = rule.IsTotalistic() ? kernels.dyingTotalistic : kernels.dyingGeneral;
+        // The AVX-512 and WebAssembly kernels choose for themselves.
+        if (GenerationFunction covered = rule.IsTotalistic() ? kernels.coveredTotalistic : kernels.coveredGeneral;
+            covered != nullptr && params.dyingLow > 0) {
+            run = covered;
+        }
     }
     return run(current, next, params);
 }

@@ -141,6 +141,21 @@ template <typename V>
     cell = result;
 }
 
+// NextDyingValue where the tail holds every dying state (dyingLow above 0):
+// no value is below 0 and a fading 1 goes to 0, so it is NextValue with
+// births kept off the dying values, dyingLow up to below live.
+template <typename V>
+[[gnu::always_inline]] inline void NextCoveredDyingValue(V& cell, const V& value, const MaskOf<V>& livesOn,
+                                                         const V& live, const V& tail, const V& dyingLow) noexcept
+{
+    if constexpr (std::is_same_v<MaskOf<V>, bool>) {
+        NextValue(cell, value, livesOn && !(value >= dyingLow && value < live), live, tail);
+    } else {
+        const MaskOf<V> born = livesOn & ~((value >= dyingLow) & (value < live));
+        NextValue(cell, value, born, live, tail);
+    }
+}
+
 // Adds one to tally (per lane) for every cell equal to live. Counted from
 // the value written, not from the verdict: a value above live keeps next's
 // old value, which may be live, and a count-down from live + 1 ends at live.
