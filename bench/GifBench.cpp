@@ -1,6 +1,8 @@
 // Cost of exporting an animation: 200 generations of a random soup under
 // tail 50, from the worlds to a finished GIF or lossless WebP file on disk,
-// at 2x and at 1x, with the file's size as the "bytes" counter.
+// at 2x and at 1x, with the file's size as the "bytes" counter and the CPU
+// time of every thread (the WebP writer encodes frames on as many threads as
+// there are cores).
 // A young soup with a long tail changes nearly every cell every generation,
 // so nearly every frame is the whole picture: the heaviest case there is.
 #include "GifAnimation.h"
@@ -52,13 +54,13 @@ void BM_GifSoup(benchmark::State& state)
 {
     Soup(state, &WriteAnimation, "soup.gif");
 }
-BENCHMARK(BM_GifSoup)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GifSoup)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_WebpSoup(benchmark::State& state)
 {
     Soup(state, &WriteWebpAnimation, "soup.webp");
 }
-BENCHMARK(BM_WebpSoup)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WebpSoup)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 

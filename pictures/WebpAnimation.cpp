@@ -12,8 +12,12 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
+#include <cstddef>
+#include <deque>
+#include <future>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -70,10 +74,6 @@ struct PictureFreer {
 
 struct DataClearer {
     void operator()(WebPData* data) const noexcept { WebPDataClear(data); }
-};
-
-struct MemoryClearer {
-    void operator()(WebPMemoryWriter* writer) const noexcept { WebPMemoryWriterClear(writer); }
 };
 
 struct Worlds {
@@ -162,57 +162,137 @@ private:
     Box changes;
 };
 
-// A frame waiting for its duration: frames that change nothing lengthen the
-// one before instead of being written.
-struct Pending {
-    WebPMemoryWriter Bytes{};
-    WebPMuxFrameInfo Info{};
-    bool Held = false;
-};
-
 // WebP's frame durations have 24 bits.
 constexpr int LongestFrame = (1 << 24) - 1;
 
-// Encodes the rectangle of picture in pixels as the next frame, left in
-// place under the frames after it; the offsets must be even.
-std::error_code Encode(WebPPicture& picture, const WebPConfig& config, int left, int top, int width, int height,
-                       int duration, Pending& pending)
-{
-    WebPPicture view;
-    if (WebPPictureView(&picture, left, top, width, height, &view) == 0) {
-        return {VP8_ENC_ERROR_BAD_DIMENSION, WebpCategory()};
-    }
-    WebPMemoryWriterInit(&pending.Bytes);
-    view.writer = WebPMemoryWrite;
-    view.custom_ptr = &pending.Bytes;
-    if (WebPEncode(&config, &view) == 0) {
-        const std::error_code error = EncoderError(view);
-        WebPPictureFree(&view);
-        return error;
-    }
-    WebPPictureFree(&view);
-    pending.Info = {};
-    pending.Info.bitstream = {pending.Bytes.mem, pending.Bytes.size};
-    pending.Info.x_offset = left;
-    pending.Info.y_offset = top;
-    pending.Info.duration = duration;
-    pending.Info.id = WEBP_CHUNK_ANMF;
-    pending.Info.dispose_method = WEBP_MUX_DISPOSE_NONE;
-    pending.Info.blend_method = WEBP_MUX_NO_BLEND;
-    pending.Held = true;
-    return {};
-}
+// A frame on its way into the file: its pixels, copied out of the canvas so
+// the painter can go on to the next generation while a worker encodes them,
+// and the encoded bytes once the worker is done.
+struct FrameJob {
+    WebPPicture Pixels{};
+    WebPMemoryWriter Bytes{};
+    WebPMuxFrameInfo Info{};
+    std::error_code Error;
+    std::future<void> Encoded;
 
-std::error_code Push(WebPMux& mux, Pending& pending)
-{
-    if (!pending.Held) {
+    FrameJob() = default;
+    FrameJob(const FrameJob&) = delete;
+    FrameJob& operator=(const FrameJob&) = delete;
+    ~FrameJob()
+    {
+        // The worker writes into this job until it is done, whatever became of the export.
+        if (Encoded.valid()) {
+            Encoded.wait();
+        }
+        WebPPictureFree(&Pixels);
+        WebPMemoryWriterClear(&Bytes);
+    }
+
+    void Encode(const WebPConfig& config) noexcept
+    {
+        WebPMemoryWriterInit(&Bytes);
+        Pixels.writer = WebPMemoryWrite;
+        Pixels.custom_ptr = &Bytes;
+        if (WebPEncode(&config, &Pixels) == 0) {
+            Error = EncoderError(Pixels);
+        }
+        WebPPictureFree(&Pixels);
+    }
+};
+
+// The frames in order, encoded by as many workers at once as the machine has
+// cores (libwebp's encoder, not the painter, is where an export's time
+// goes, and each frame is encoded on its own). The newest frame stays open
+// so that unchanged generations after it can lengthen it; the older ones go
+// into the muxer in order as their workers finish.
+class FrameQueue {
+public:
+    explicit FrameQueue(const WebPConfig& encoding)
+        : config(encoding), workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4))
+    {
+    }
+
+    // Lengthens the newest frame by milliseconds, if there is one and WebP can say so.
+    bool Lengthen(int milliseconds) noexcept
+    {
+        if (jobs.empty() || jobs.back()->Info.duration > LongestFrame - milliseconds) {
+            return false;
+        }
+        jobs.back()->Info.duration += milliseconds;
+        return true;
+    }
+
+    // Starts encoding the rectangle of picture in pixels as the next frame,
+    // left in place under the frames after it; the offsets must be even.
+    std::error_code Add(WebPMux& mux, const WebPPicture& picture, int left, int top, int width, int height,
+                        int duration)
+    {
+        while (static_cast<int>(jobs.size()) >= workers) {
+            if (const std::error_code error = PushOldest(mux)) {
+                return error;
+            }
+        }
+        auto job = std::make_unique<FrameJob>();
+        if (WebPPictureInit(&job->Pixels) == 0) {
+            return {VP8_ENC_ERROR_INVALID_CONFIGURATION, WebpCategory()};
+        }
+        job->Pixels.use_argb = 1;
+        job->Pixels.width = width;
+        job->Pixels.height = height;
+        if (WebPPictureAlloc(&job->Pixels) == 0) {
+            return std::make_error_code(std::errc::not_enough_memory);
+        }
+        for (int row = 0; row < height; ++row) {
+            const std::uint32_t* source = picture.argb + static_cast<std::ptrdiff_t>(top + row) * picture.argb_stride + left;
+            std::copy_n(source, width, job->Pixels.argb + static_cast<std::ptrdiff_t>(row) * job->Pixels.argb_stride);
+        }
+        job->Info.x_offset = left;
+        job->Info.y_offset = top;
+        job->Info.duration = duration;
+        job->Info.id = WEBP_CHUNK_ANMF;
+        job->Info.dispose_method = WEBP_MUX_DISPOSE_NONE;
+        job->Info.blend_method = WEBP_MUX_NO_BLEND;
+        FrameJob& started = *job;
+        jobs.push_back(std::move(job));
+        try {
+            started.Encoded = std::async(std::launch::async, [&started, this] { started.Encode(config); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this frame is encoded when it is wanted, on this one.
+            started.Encoded = std::async(std::launch::deferred, [&started, this] { started.Encode(config); });
+        }
         return {};
     }
-    const WebPMuxError pushed = WebPMuxPushFrame(&mux, &pending.Info, 1);
-    WebPMemoryWriterClear(&pending.Bytes);
-    pending.Held = false;
-    return pushed == WEBP_MUX_OK ? std::error_code() : std::make_error_code(std::errc::not_enough_memory);
-}
+
+    // Puts every frame into the muxer.
+    std::error_code Finish(WebPMux& mux)
+    {
+        while (!jobs.empty()) {
+            if (const std::error_code error = PushOldest(mux)) {
+                return error;
+            }
+        }
+        return {};
+    }
+
+private:
+    std::error_code PushOldest(WebPMux& mux)
+    {
+        const std::unique_ptr<FrameJob> job = std::move(jobs.front());
+        jobs.pop_front();
+        job->Encoded.get();
+        if (job->Error) {
+            return job->Error;
+        }
+        job->Info.bitstream = {job->Bytes.mem, job->Bytes.size};
+        return WebPMuxPushFrame(&mux, &job->Info, 1) == WEBP_MUX_OK
+                   ? std::error_code()
+                   : std::make_error_code(std::errc::not_enough_memory);
+    }
+
+    const WebPConfig& config;
+    int workers;
+    std::deque<std::unique_ptr<FrameJob>> jobs;
+};
 
 // libwebp allocates and frees several megabytes for every frame it encodes.
 // glibc would hand them back to the system each time (its dynamic mmap
@@ -287,8 +367,8 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
     const std::unique_ptr<WebPPicture, PictureFreer> ownedPicture(&picture);
     // libwebp's ARGB pixels are 0xAARRGGBB words, as the painter's canvas writes them.
     auto canvas = std::make_unique<FrameCanvas>(picture, options.Scale, options.LiveMarks);
-    Pending pending;
-    const std::unique_ptr<WebPMemoryWriter, MemoryClearer> ownedBytes(&pending.Bytes);
+    // Declared after the picture and the config: its workers finish before they go.
+    FrameQueue frames(config);
 
     const CellColours colours(tailLength);
     PaintWorld(*canvas, worlds->current, colours);
@@ -302,20 +382,15 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
         }
         const FrameCanvas::Box box = canvas->TakeChanges();
         std::error_code error;
-        if (box.Right <= box.Left && pending.Held && pending.Info.duration <= LongestFrame - options.FrameMilliseconds) {
-            pending.Info.duration += options.FrameMilliseconds;
-        } else {
-            error = Push(*mux, pending);
-            if (!error && box.Right <= box.Left) {
-                // Too long a still stretch for one frame: two unchanged pixels.
-                error = Encode(picture, config, 0, 0, 2, 2, options.FrameMilliseconds, pending);
-            } else if (!error) {
-                // Frame offsets are even: a rectangle at an odd pixel grows by one to the left or up.
-                const int left = box.Left * cellSide / 2 * 2;
-                const int top = box.Top * cellSide / 2 * 2;
-                error = Encode(picture, config, left, top, box.Right * cellSide - left, box.Bottom * cellSide - top,
-                               options.FrameMilliseconds, pending);
-            }
+        if (box.Right > box.Left) {
+            // Frame offsets are even: a rectangle at an odd pixel grows by one to the left or up.
+            const int left = box.Left * cellSide / 2 * 2;
+            const int top = box.Top * cellSide / 2 * 2;
+            error = frames.Add(*mux, picture, left, top, box.Right * cellSide - left, box.Bottom * cellSide - top,
+                               options.FrameMilliseconds);
+        } else if (!frames.Lengthen(options.FrameMilliseconds)) {
+            // Too long a still stretch for one frame: two unchanged pixels.
+            error = frames.Add(*mux, picture, 0, 0, 2, 2, options.FrameMilliseconds);
         }
         if (error) {
             return error;
@@ -324,7 +399,7 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
             return std::make_error_code(std::errc::operation_canceled);
         }
     }
-    if (const std::error_code error = Push(*mux, pending)) {
+    if (const std::error_code error = frames.Finish(*mux)) {
         return error;
     }
     WebPData data;

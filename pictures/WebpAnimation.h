@@ -9,7 +9,9 @@
 // frame that changes nothing lengthens the one before instead, so a settled
 // stretch costs almost nothing. (libwebp's own animation encoder would find
 // the rectangles too, but encodes each frame several ways to keep the
-// smallest, four times the work for a few per cent.) The whole file is assembled in
+// smallest, four times the work for a few per cent.) Frames are encoded on
+// as many worker threads as there are cores while the painter goes on, and
+// go into the file in order. The whole file is assembled in
 // memory (a few megabytes for thousands of frames) and written through
 // AtomicFile, so a failed or cancelled export leaves nothing behind and an
 // existing file untouched.
