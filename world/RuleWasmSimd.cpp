@@ -5,9 +5,14 @@
 // so that the wrap-around is an unaligned load one byte earlier or later.
 // The three-cell strips are summed from three such loads and kept for three
 // columns in a ring, so that every cell is compared once for the count. Only
-// the rule's verdict is widened back to 32-bit lanes, for the select on the
-// cell values: NextValue and TallyLive, the plain loop's own. Counting in
-// 32-bit lanes, as this kernel first did, cost twice as long.
+// the rule's verdict is widened, for the select on the cell values
+// (NextValue and TallyLive, the plain loop's own, or NextOf below). Counting
+// in 32-bit lanes, as this kernel first did, cost twice as long; for the same
+// reason the select works on 16 cells' values narrowed to 16-bit lanes, half
+// the operations, wherever they fit, which every value but a file's odd one
+// does (the narrowing saturates, so one that does not shows as an end of the
+// range, and its group takes 32-bit lanes). That and NextOf took rules with
+// dying states from about twice Life's time to within 1.5 times.
 //
 // WebAssembly has neither a per-lane shift nor a gather, which is what keeps
 // the compiler from vectorising the lookups of the plain loop. In bytes they
@@ -24,11 +29,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
 using RuleKernels::Family;
-using RuleKernels::NextDyingValue;
+using RuleKernels::MaskOf;
+using RuleKernels::Take;
 using RuleKernels::NextValue;
 using RuleKernels::Params;
 using RuleKernels::TallyLive;
@@ -91,9 +98,12 @@ void SumStrips(const Flags& flags, Rows& strips) noexcept
 // left cell bit 0, the middle bit 1, the right bit 2. Row y of the block is
 // code y + 1, so a cell's 9-bit index is (code y) + 8 (code y + 1) +
 // 64 (code y + 2): its low three bits the row above, the rest the byte.
+// Each code is kept twice in its byte, as bits 0..2 and as bits 3..5, so
+// that the byte index takes one half of one code and the other half of the
+// next, with no shift (WebAssembly has none for bytes).
 void MakeCodes(const Flags& left, const Flags& middle, const Flags& right, Rows& codes) noexcept
 {
-    const v128_t one = wasm_i8x16_splat(1), two = wasm_i8x16_splat(2), four = wasm_i8x16_splat(4);
+    const v128_t one = wasm_i8x16_splat(1 | 8), two = wasm_i8x16_splat(2 | 16), four = wasm_i8x16_splat(4 | 32);
     for (int g = 0; g < Groups + 1; ++g) {
         wasm_v128_store(codes + 16 * g,
                         wasm_v128_or(wasm_v128_or(wasm_v128_and(Load(left + 16 * g), one),
@@ -126,24 +136,119 @@ Tables MakeTables(const Params& params) noexcept
     return tables;
 }
 
+// Eight 16-bit lanes, for the select's operators (v128_t has 32-bit lanes).
+using Short8 = std::int16_t __attribute__((vector_size(16)));
+
+// The same 128 bits as another vector type.
+template <typename To, typename From>
+inline To As(const From& from) noexcept
+{
+    return __builtin_bit_cast(To, from);
+}
+
+// Byte lanes 4 part .. 4 part + 3 of a verdict of 0 / -1 bytes, as 32-bit
+// lanes, or with Half the lanes 8 half .. 8 half + 7 as 16-bit ones. For
+// the general rule's verdict (a bit test) LLVM sees through a widening by
+// extends and builds the lanes one by one, three times as long as the whole
+// lookup; a shuffle that repeats each byte it keeps.
+template <int Part, Family F>
+inline v128_t Widen(v128_t verdict) noexcept
+{
+    if constexpr (F == Family::General) {
+        constexpr int b = 4 * Part;
+        return wasm_i8x16_shuffle(verdict, verdict, b, b, b, b, b + 1, b + 1, b + 1, b + 1, b + 2, b + 2, b + 2, b + 2,
+                                  b + 3, b + 3, b + 3, b + 3);
+    } else {
+        const v128_t half = Part < 2 ? wasm_i16x8_extend_low_i8x16(verdict) : wasm_i16x8_extend_high_i8x16(verdict);
+        return Part % 2 == 0 ? wasm_i32x4_extend_low_i16x8(half) : wasm_i32x4_extend_high_i16x8(half);
+    }
+}
+
+template <int Half, Family F>
+inline Short8 WidenHalf(v128_t verdict) noexcept
+{
+    if constexpr (F == Family::General) {
+        constexpr int b = 8 * Half;
+        return As<Short8>(wasm_i8x16_shuffle(verdict, verdict, b, b, b + 1, b + 1, b + 2, b + 2, b + 3, b + 3, b + 4,
+                                             b + 4, b + 5, b + 5, b + 6, b + 6, b + 7, b + 7));
+    } else {
+        return As<Short8>(Half == 0 ? wasm_i16x8_extend_low_i8x16(verdict) : wasm_i16x8_extend_high_i8x16(verdict));
+    }
+}
+
+// A cell's next value, as NextValue and NextDyingValue give it, in 32-bit
+// lanes (v128_t) or in 16-bit ones (Short8, twice as many cells to an
+// operation), with the rule's values splatted in Lanes.
+template <typename V>
+struct Lanes {
+    V zero, one, live, tail, dyingLow, belowDyingLow, afterOne;
+};
+
+template <typename V>
+Lanes<V> MakeLanes(const Params& params) noexcept
+{
+    const auto splat = [](CellValue value) noexcept {
+        if constexpr (std::is_same_v<V, Short8>) {
+            return As<V>(wasm_i16x8_splat(static_cast<std::int16_t>(value)));
+        } else {
+            return wasm_i32x4_splat(value);
+        }
+    };
+    return {splat(0),
+            splat(1),
+            splat(params.live),
+            splat(params.tail),
+            splat(params.dyingLow),
+            splat(params.dyingLow - 1),
+            splat(params.afterOne)};
+}
+
 // Covered: the tail holds every dying state (Params::dyingLow above 0), so no
-// value is below 0 and a fading 1 goes to 0: the plain fade, with births
-// kept off the dying values by one unsigned compare.
+// value is below 0 and a fading 1 goes to 0: the plain fade, with a birth
+// kept to cells below the dying values (a live cell survives). Otherwise,
+// with dying states, the values of NextDyingValue in fewer operations than
+// the shared select, which the compiler does not find: counting down from
+// above 0 and up from the dying values below 0 in one add; a fading 1, which
+// that takes to 0, or-ed with afterOne; and a birth kept to cells at 0,
+// below the dying values or live (a value above live keeps next's value
+// whatever the verdict).
+template <bool Dying, bool Covered, typename V>
+[[gnu::always_inline]] inline V NextOf(V previous, const V& value, const MaskOf<V>& livesOn, const Lanes<V>& c) noexcept
+{
+    if constexpr (Dying && Covered) {
+        NextValue(previous, value, livesOn & ((c.dyingLow > value) | (value == c.live)), c.live, c.tail);
+        return previous;
+    } else if constexpr (Dying) {
+        const MaskOf<V> down = previous > c.zero;
+        const MaskOf<V> up = (c.zero > previous) & (previous > c.belowDyingLow);
+        V result = (previous + down - up) & (down | up);
+        result |= (previous == c.one) & c.afterOne;
+        const MaskOf<V> isLive = value == c.live;
+        Take(result, isLive, c.tail);
+        Take(result, livesOn & ((value == c.zero) | (c.dyingLow > value) | isLive), c.live);
+        Take(result, value > c.live, previous);
+        return result;
+    } else {
+        NextValue(previous, value, livesOn, c.live, c.tail);
+        return previous;
+    }
+}
+
 template <Family F, bool Dying = false, bool Covered = false>
 int RunGeneration(const World& current, World& next, const Params& params) noexcept
 {
     const v128_t live = wasm_i32x4_splat(params.live);
-    const v128_t tail = wasm_i32x4_splat(params.tail);
-    const v128_t dyingLow = wasm_i32x4_splat(params.dyingLow);
-    const v128_t afterOne = wasm_i32x4_splat(params.afterOne);
-    const v128_t ones = wasm_i32x4_splat(1);
-    const v128_t dyingSpan = wasm_i32x4_splat(params.live - params.dyingLow);
     const v128_t minusThree = wasm_i8x16_splat(-3);
     const v128_t minusFour = wasm_i8x16_splat(-4);
     const v128_t sixteen = wasm_i8x16_splat(16);
+    const v128_t lowCode = wasm_i8x16_splat(7), highCode = wasm_i8x16_splat(7 << 3);
     const v128_t zero = wasm_i32x4_splat(0);
     const Tables tables = MakeTables(params);
+    const Lanes<v128_t> lanes = MakeLanes<v128_t>(params);
+    const Lanes<Short8> shortLanes = MakeLanes<Short8>(params);
+    const v128_t shortTop = wasm_i16x8_splat(INT16_MAX), shortBottom = wasm_i16x8_splat(INT16_MIN);
     v128_t tally = zero;
+    Short8 shortTally = shortLanes.zero;
 
     alignas(16) Flags flags[3] = {};
     alignas(16) Flags firstColumn = {};
@@ -175,8 +280,8 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
         const auto group = [&]<int Vectors>(int g) noexcept {
             v128_t verdict;
             if constexpr (F == Family::General) {
-                const v128_t byteIndex =
-                    wasm_v128_or(Load(codes + 16 * g + 1), wasm_i8x16_shl(Load(codes + 16 * g + 2), 3));
+                const v128_t byteIndex = wasm_v128_or(wasm_v128_and(Load(codes + 16 * g + 1), lowCode),
+                                                      wasm_v128_and(Load(codes + 16 * g + 2), highCode));
                 // Byte index - 16 q wraps to 240 and up below 16 q, and a
                 // swizzle gives 0 for any index from 16: each byte is found
                 // in exactly one of the four tables.
@@ -188,8 +293,8 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
                                  wasm_i8x16_swizzle(tables.outcomes[1], second)),
                     wasm_v128_or(wasm_i8x16_swizzle(tables.outcomes[2], third),
                                  wasm_i8x16_swizzle(tables.outcomes[3], fourth)));
-                const v128_t bit = wasm_i8x16_swizzle(tables.bits, Load(codes + 16 * g));
-                verdict = wasm_i8x16_ne(wasm_v128_and(byte, bit), zero);
+                const v128_t bit = wasm_i8x16_swizzle(tables.bits, wasm_v128_and(Load(codes + 16 * g), lowCode));
+                verdict = wasm_i8x16_eq(wasm_v128_and(byte, bit), bit);
             } else {
                 // Minus the live cells of the 3 x 3 block, the cell's own too.
                 const v128_t block = wasm_i8x16_add(
@@ -207,29 +312,52 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
             }
             // Most of a settled board is dead and done fading: where no cell
             // lives on and every value is 0 in both worlds, next stays as it is.
-            v128_t values[4] = {}, cells[4] = {};
             v128_t any = verdict;
             for (int k = 0; k < Vectors; ++k) {
-                values[k] = wasm_v128_load(now + 16 * g + 4 * k);
-                cells[k] = wasm_v128_load(then + 16 * g + 4 * k);
-                any = wasm_v128_or(any, wasm_v128_or(values[k], cells[k]));
+                any = wasm_v128_or(any, wasm_v128_or(wasm_v128_load(now + 16 * g + 4 * k),
+                                                     wasm_v128_load(then + 16 * g + 4 * k)));
             }
             if (!wasm_v128_any_true(any)) {
                 return;
             }
-            const v128_t low = wasm_i16x8_extend_low_i8x16(verdict);
-            const v128_t high = wasm_i16x8_extend_high_i8x16(verdict);
-            const v128_t livesOn[4] = {wasm_i32x4_extend_low_i16x8(low), wasm_i32x4_extend_high_i16x8(low),
-                                       wasm_i32x4_extend_low_i16x8(high), wasm_i32x4_extend_high_i16x8(high)};
+            // Loaded again rather than kept from the test above: held over
+            // the branch, the eight vectors crowd the registers V8 has and
+            // it spills the select's constants.
+            __asm__ volatile("" ::: "memory");
+            v128_t values[4] = {}, cells[4] = {};
             for (int k = 0; k < Vectors; ++k) {
-                if constexpr (Dying && Covered) {
-                    const v128_t dying = wasm_u32x4_lt(wasm_i32x4_sub(values[k], dyingLow), dyingSpan);
-                    NextValue(cells[k], values[k], wasm_v128_andnot(livesOn[k], dying), live, tail);
-                } else if constexpr (Dying) {
-                    NextDyingValue(cells[k], values[k], livesOn[k], live, tail, dyingLow, afterOne, ones);
-                } else {
-                    NextValue(cells[k], values[k], livesOn[k], live, tail);
+                values[k] = wasm_v128_load(now + 16 * g + 4 * k);
+                cells[k] = wasm_v128_load(then + 16 * g + 4 * k);
+            }
+            if constexpr (Vectors == 4) {
+                // In 16-bit lanes, unless a value is beyond them (only from a
+                // file), which the saturating narrowing takes to an end.
+                const v128_t value0 = wasm_i16x8_narrow_i32x4(values[0], values[1]);
+                const v128_t value1 = wasm_i16x8_narrow_i32x4(values[2], values[3]);
+                const v128_t cell0 = wasm_i16x8_narrow_i32x4(cells[0], cells[1]);
+                const v128_t cell1 = wasm_i16x8_narrow_i32x4(cells[2], cells[3]);
+                const v128_t highest = wasm_i16x8_max(wasm_i16x8_max(value0, value1), wasm_i16x8_max(cell0, cell1));
+                const v128_t lowest = wasm_i16x8_min(wasm_i16x8_min(value0, value1), wasm_i16x8_min(cell0, cell1));
+                if (!wasm_v128_any_true(
+                        wasm_v128_or(wasm_i16x8_eq(highest, shortTop), wasm_i16x8_eq(lowest, shortBottom)))) {
+                    const Short8 next0 = NextOf<Dying, Covered>(As<Short8>(cell0), As<Short8>(value0),
+                                                                WidenHalf<0, F>(verdict), shortLanes);
+                    const Short8 next1 = NextOf<Dying, Covered>(As<Short8>(cell1), As<Short8>(value1),
+                                                                WidenHalf<1, F>(verdict), shortLanes);
+                    TallyLive(shortTally, next0, shortLanes.live);
+                    TallyLive(shortTally, next1, shortLanes.live);
+                    const v128_t wide0 = As<v128_t>(next0), wide1 = As<v128_t>(next1);
+                    wasm_v128_store(then + 16 * g, wasm_i32x4_extend_low_i16x8(wide0));
+                    wasm_v128_store(then + 16 * g + 4, wasm_i32x4_extend_high_i16x8(wide0));
+                    wasm_v128_store(then + 16 * g + 8, wasm_i32x4_extend_low_i16x8(wide1));
+                    wasm_v128_store(then + 16 * g + 12, wasm_i32x4_extend_high_i16x8(wide1));
+                    return;
                 }
+            }
+            const v128_t livesOn[4] = {Widen<0, F>(verdict), Widen<1, F>(verdict), Widen<2, F>(verdict),
+                                       Widen<3, F>(verdict)};
+            for (int k = 0; k < Vectors; ++k) {
+                cells[k] = NextOf<Dying, Covered>(cells[k], values[k], livesOn[k], lanes);
                 wasm_v128_store(then + 16 * g + 4 * k, cells[k]);
                 TallyLive(tally, cells[k], live);
             }
@@ -245,6 +373,9 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
         middle = right;
         right = used;
     }
+    const v128_t shortTallies = As<v128_t>(shortTally);
+    tally = wasm_i32x4_add(tally, wasm_i32x4_add(wasm_i32x4_extend_low_i16x8(shortTallies),
+                                                 wasm_i32x4_extend_high_i16x8(shortTallies)));
     return wasm_i32x4_extract_lane(tally, 0) + wasm_i32x4_extract_lane(tally, 1) + wasm_i32x4_extract_lane(tally, 2) +
            wasm_i32x4_extract_lane(tally, 3);
 }
