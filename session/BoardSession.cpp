@@ -223,6 +223,15 @@ BoardChange BoardSession::Stamp(int index, int x, int y)
     });
 }
 
+std::string BoardSession::StampRefusal(int index) const
+{
+    std::string reason;
+    if (index == PastedPatternIndex && pasted) {
+        StatesFitRule(*pasted, pastedRule ? *pastedRule : board.Rule, reason);
+    }
+    return reason;
+}
+
 BoardChange BoardSession::Reset(ResetKind kind)
 {
     return Recorded([&] {

@@ -146,6 +146,10 @@ public:
     // PastedPatternIndex, with its top-left corner on (x, y); nothing where
     // it does not fit whole or nothing is chosen.
     BoardChange Stamp(int index, int x, int y);
+    // Why index cannot be stamped anywhere now, in one line, or empty: the
+    // pasted pattern, with no rule of its own, has states the rule the board
+    // has moved to since lacks.
+    [[nodiscard]] std::string StampRefusal(int index) const;
     BoardChange Reset(ResetKind kind);
     // Keeps the live cells (and a Generations rule's dying ones) and clears
     // every other fading one (ChangeTailLength);

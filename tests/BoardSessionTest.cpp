@@ -1048,9 +1048,15 @@ TEST_F(BoardSessionTest, PatternsOfManyStatesOpenAndStampInTheirStates)
         EXPECT_FALSE(opened.Stamp(BoardSession::PastedPatternIndex, 98, 0).Cells) << "three columns from 98 do not fit";
         EXPECT_TRUE(opened.Stamp(BoardSession::PastedPatternIndex, 97, 99).Cells);
         EXPECT_EQ(StatesIn(board.Current, 97, 99, 3, 1, tail, brain), (std::vector<std::vector<int>>{{2, 1, 0}}));
-        // A rule chosen since, without the states, takes no stamp.
+        EXPECT_EQ(opened.StampRefusal(BoardSession::PastedPatternIndex), "");
+        // A rule chosen since, without the states, takes no stamp, and says why.
         opened.ChangeRule(LifeRule::Conway());
+        const World before = board.Current;
         EXPECT_FALSE(opened.Stamp(BoardSession::PastedPatternIndex, 0, 0).Cells);
+        EXPECT_EQ(board.Current, before);
+        EXPECT_EQ(opened.StampRefusal(BoardSession::PastedPatternIndex),
+                  "The pattern has 3 states, and the rule it would run under, Life (B3/S23), has 2.");
+        EXPECT_EQ(opened.StampRefusal(0), "") << "a catalogue creature";
     }
 }
 

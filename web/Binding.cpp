@@ -262,6 +262,12 @@ EMSCRIPTEN_KEEPALIVE int tw_stamp(int index, int x, int y)
     return Act().Stamp(index, x, y).Cells ? 1 : 0;
 }
 
+// Why creature index cannot be stamped now, or "" (BoardSession::StampRefusal).
+EMSCRIPTEN_KEEPALIVE const char* tw_stamp_refusal(int index)
+{
+    return Out(Act().StampRefusal(index));
+}
+
 EMSCRIPTEN_KEEPALIVE int tw_creature_count()
 {
     return CreatureCount;

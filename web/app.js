@@ -64,6 +64,7 @@
       forgetHistory: c("tw_forget_history", null, []),
       toggle: c("tw_toggle", "number", ["number", "number"]),
       stamp: c("tw_stamp", "number", ["number", "number", "number"]),
+      stampRefusal: c("tw_stamp_refusal", "string", ["number"]),
       creatureCount: c("tw_creature_count", "number", []),
       creatureName: c("tw_creature_name", "string", ["number"]),
       setTail: c("tw_set_tail", null, ["number"]),
@@ -701,8 +702,16 @@
         api.toggle(x, y);
       } else if (event.button === 1 || event.button === 2) {
         const index = Number(chooser.value);
-        if (api.stamp(index, x, y) === 1 && index === api.pastedIndex()) {
-          setOutline(null);   // the pasted pattern has landed
+        if (api.stamp(index, x, y) === 1) {
+          if (index === api.pastedIndex()) {
+            setOutline(null);   // the pasted pattern has landed
+          }
+        } else {
+          // A pasted pattern whose states the board's rule has lost since says so.
+          const refusal = api.stampRefusal(index);
+          if (refusal !== "") {
+            showMessage(sentence(refusal));
+          }
         }
       } else {
         return;

@@ -582,8 +582,14 @@ void TForm1::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers /*
     if (change.Cells && CreatureIndex == BoardSession::PastedPatternIndex) {
         PaintBox1->SetOutline({});   // the pasted pattern has landed
     }
+    // A pasted pattern whose states the board's rule has lost since says so.
+    const std::string refusal = change.Cells ? std::string() : session.StampRefusal(CreatureIndex);
     change.Cells = true;
     ShowChange(change);
+    if (!refusal.empty()) {
+        ShowError(tr("Nothing stamped"), QString::fromStdString(refusal));
+        return;
+    }
     // Let the window catch up once. A stamp handled inside that event
     // processing leaves the rest of the queue to it rather than starting
     // another: a burst of queued clicks would otherwise nest one call per

@@ -3,7 +3,8 @@
 # buttons names the rule; a pattern file's rule comes with it, and undo and
 # redo take it back and forth; Ctrl+R and a click on the strip open the rule
 # dialog, which will not take a rule the board cannot run; the board then
-# runs the rule chosen.
+# runs the rule chosen, and a pasted pattern of more states than it has is
+# refused at the stamp with a reason.
 #   RulesE2E.sh TINTWHEEL SCREEN_PROBE OUTPUT_FOLDER
 set -euo pipefail
 source "$(dirname "$0")/E2ECommon.sh"
@@ -128,5 +129,26 @@ for cell in "40 40" "42 40"; do
     expect_soon "cell $cell one generation on in its fade, not born" "255 219 255" cell_colour $cell
 done
 "$PROBE" save "$OUT/brians-brain.png" "$BX" "$BY" 500 500
+
+step "a pasted pattern of Brian's Brain's states, stamped once the board runs Life again, is refused with a reason"
+# A dying cell (B) beside a live one (A), with no rule of its own.
+printf 'x = 3, y = 1\nBA.!\n' | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+CLIP=$!
+on_exit 'kill "$CLIP" 2>/dev/null || true'
+clipboard_holds_pair() { timeout 2 xclip -o -selection clipboard 2>/dev/null | grep -q '^BA\.!$'; }
+wait_until "$PATIENCE" "xclip did not take the clipboard" clipboard_holds_pair
+press ctrl+v
+wait_for_input_handled
+choose_rule B3/S23 ctrl+r
+expect_equal "$(strip_hash)" "$life" "strip back on Life"
+before=$(board_hash)
+click_at "$(cell_x 60)" "$(cell_y 60)" 3
+wait_for_dialog "Nothing stamped"
+xdotool windowfocus --sync "$DIALOG"
+press Return
+wait_for_dialog_gone "$DIALOG"
+focus_window
+wait_for_input_handled
+expect_equal "$(board_hash)" "$before" "board after the refused stamp"
 
 close_program

@@ -888,6 +888,26 @@ class PatternsTest(PageTest):
         self.frames()
         self.assertEqual(self.shown_rule(), "Life (B3/S23)")
 
+    def test_a_stamp_the_boards_rule_has_lost_the_states_for_says_why(self):
+        """A pasted pattern with no rule of its own, of Brian's Brain's states, once the board runs Life."""
+        self.open("rule=%2F2%2F3&seed=4&paused")
+        driver.find_element(By.ID, "dead").click()
+        self.write_clipboard("x = 3, y = 1\nBA.!")
+        self.focus_page()
+        self.chord(Keys.CONTROL, "v")
+        self.frames()
+        self.assertEqual(self.message(), "")
+        Select(driver.find_element(By.ID, "rule-choice")).select_by_value("B3/S23")
+        self.frames()
+        self.assertEqual(self.shown_rule(), "Life (B3/S23)")
+        before = self.canvas_rgb()
+        self.click_cell(40, 40, MouseButton.RIGHT)
+        self.wait_for("!document.getElementById('message').hidden")
+        self.assertEqual(self.message(),
+                         "The pattern has 3 states, and the rule it would run under, Life (B3/S23), has 2.")
+        self.frames()
+        self.assertEqual(self.canvas_rgb(), before)
+
     def drop(self, script, on="board", cell=None):
         """A drop on element on: on its middle, or on the middle of board cell (x, y)."""
         driver.execute_script("""

@@ -1443,6 +1443,29 @@ private slots:
         QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
     }
 
+    // A pasted pattern with no rule of its own, whose states the board's rule
+    // has lost since the paste: a stamp changes nothing and says why.
+    void aStampTheBoardsRuleCannotHoldSaysWhy()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        LifeRule brain;
+        std::string error;
+        QVERIFY(ParseRule("/2/3", brain, error));
+        BoardRule = brain;
+        QGuiApplication::clipboard()->setText(QStringLiteral("x = 3, y = 1\nBA.!"));
+        Key(Qt::Key_V, Qt::ControlModifier);
+        BoardRule = LifeRule::Conway();
+        const World before = CurrentWorld;
+        QString message;
+        CatchMessage(message);
+        QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(40, 60) * CellSize + QPoint(1, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 30000);
+        QCOMPARE(message, QStringLiteral("The pattern has 3 states, and the rule it would run under, Life (B3/S23), has 2."));
+        QVERIFY(CurrentWorld == before);
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
+    }
+
     void theCommandLineFileIsTheFirstBoard_data()
     {
         QTest::addColumn<QString>("contents");
