@@ -264,8 +264,7 @@ TEST_P(RuleKernelTest, AgreesWithTheReferenceOnRandomWorlds)
                 // Dense live cells keep every neighbourhood in play; the
                 // rest spreads over fading, out-of-range and extreme values,
                 // but for the last trial, which keeps within 16 bits (where
-                // the WebAssembly kernel takes rules with dying states in
-                // narrower lanes).
+                // the WebAssembly kernel works in narrower lanes).
                 std::uniform_int_distribution<int> kind(0, trial == 2 ? 7 : 9);
                 std::uniform_int_distribution<CellValue> fading(1, tail > 0 ? tail : 1);
                 std::uniform_int_distribution<CellValue> any(INT_MIN, INT_MAX);

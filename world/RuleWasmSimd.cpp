@@ -8,13 +8,12 @@
 // the rule's verdict is widened, for the select on the cell values
 // (NextValue and TallyLive, the plain loop's own, or NextOf below). Counting
 // in 32-bit lanes, as this kernel first did, cost twice as long. For the same
-// reason the longer select of a rule with dying states works on 16 cells'
-// values narrowed to 16-bit lanes, half the operations, wherever they fit,
-// which every value but a file's odd one does (the narrowing saturates, so
-// one that does not shows as an end of the range, and its group takes 32-bit
-// lanes). That and NextOf took such rules from about twice Life's time to
-// within 1.5 times; for two-state rules the narrowing and its check cost more
-// than they save (Life about 8 % slower), so they keep 32-bit lanes.
+// reason the select works on 16 cells' values narrowed to 16-bit lanes, half
+// the operations, wherever they fit, which every value but a file's odd one
+// does (the narrowing saturates, so one that does not shows as an end of the
+// range, and its group takes 32-bit lanes). That and NextOf took rules with
+// dying states from about twice Life's time to within 1.5 times, and Life
+// itself a few per cent faster.
 //
 // WebAssembly has neither a per-lane shift nor a gather, which is what keeps
 // the compiler from vectorising the lookups of the plain loop. In bytes they
@@ -331,7 +330,7 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
                 values[k] = wasm_v128_load(now + 16 * g + 4 * k);
                 cells[k] = wasm_v128_load(then + 16 * g + 4 * k);
             }
-            if constexpr (Dying && Vectors == 4) {
+            if constexpr (Vectors == 4) {
                 // In 16-bit lanes, unless a value is beyond them (only from a
                 // file), which the saturating narrowing takes to an end.
                 const v128_t value0 = wasm_i16x8_narrow_i32x4(values[0], values[1]);
