@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,14 +48,21 @@ std::string Rle(const World& world, CellValue live, const std::string& rule)
     return text;
 }
 
-std::vector<long> GollyPopulations(const World& soup, const std::string& rule)
-{
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("tintwheel-oracle-" + std::to_string(::getpid()) + ".rle");
-    std::ofstream(path) << Rle(soup, 1, rule);
-    const std::string command =
-        "bgolly -m " + std::to_string(Generations) + " -i 1 '" + path.string() + "' 2>&1";
+// bgolly's run of a file, under algorithm where one is named: the cells in
+// any state but 0 of every generation, and the last one's cells as RLE.
+struct GollyFileRun {
     std::vector<long> populations;
+    std::string rle;
+};
+
+GollyFileRun RunGollyOn(const std::filesystem::path& file, int generations, const std::string& algorithm = "")
+{
+    const auto out = std::filesystem::temp_directory_path() /
+                     ("tintwheel-oracle-out-" + std::to_string(::getpid()) + ".rle");
+    const std::string command = "bgolly " + (algorithm.empty() ? std::string() : "-a " + algorithm + " ") + "-m " +
+                                std::to_string(generations) + " -i 1 -o '" + out.string() + "' '" + file.string() +
+                                "' 2>&1";
+    GollyFileRun run;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, pipe) != nullptr) {
@@ -63,11 +71,23 @@ std::vector<long> GollyPopulations(const World& soup, const std::string& rule)
             std::erase(digits, ',');
             long generation = 0, population = 0;
             if (std::sscanf(digits.c_str(), "%ld: %ld", &generation, &population) == 2) {
-                populations.push_back(population);
+                run.populations.push_back(population);
             }
         }
         ::pclose(pipe);
     }
+    std::ifstream result(out);
+    run.rle.assign(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>());
+    std::filesystem::remove(out);
+    return run;
+}
+
+std::vector<long> GollyPopulations(const World& soup, const std::string& rule)
+{
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tintwheel-oracle-" + std::to_string(::getpid()) + ".rle");
+    std::ofstream(path) << Rle(soup, 1, rule);
+    std::vector<long> populations = RunGollyOn(path, Generations).populations;
     std::filesystem::remove(path);
     return populations;
 }
@@ -292,34 +312,14 @@ struct GollyRun {
 
 GollyRun RunGolly(const States& soup, const std::string& rule, int stateCount, int generations)
 {
-    const auto base = std::filesystem::temp_directory_path() /
-                      ("tintwheel-oracle-gens-" + std::to_string(::getpid()));
-    const auto in = base.string() + ".rle", out = base.string() + "-out.rle";
+    const auto in = std::filesystem::temp_directory_path() /
+                    ("tintwheel-oracle-gens-" + std::to_string(::getpid()) + ".rle");
     std::ofstream(in) << Rle(soup, rule);
-    const std::string command = "bgolly -a Generations -m " + std::to_string(generations) + " -i 1 -o '" + out +
-                                "' '" + in + "' 2>&1";
-    GollyRun run;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, pipe) != nullptr) {
-            std::string digits(line);
-            std::erase(digits, ',');
-            long generation = 0, population = 0;
-            if (std::sscanf(digits.c_str(), "%ld: %ld", &generation, &population) == 2) {
-                run.populations.push_back(population);
-            }
-        }
-        ::pclose(pipe);
-    }
-    std::ifstream result(out);
-    const std::string text((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
-    run.finalCounts = StateCounts(text, stateCount);
+    GollyFileRun ran = RunGollyOn(in, generations, "Generations");
     std::filesystem::remove(in);
-    std::filesystem::remove(out);
-    return run;
+    return {std::move(ran.populations), StateCounts(ran.rle, stateCount)};
 }
 
-// Ours: the states of every generation, under one tail.
 std::vector<States> OurStates(const States& soup, const LifeRule& rule, std::int32_t tail, int generations)
 {
     World current{};
@@ -442,38 +442,6 @@ TEST(GollyOracleTest, GenerationsStatesDoNotDependOnTheTail)
 
 namespace {
 
-// bgolly's run of a file under one of its algorithms: the cells in any
-// state but 0 of every generation, and the last one's cells as RLE.
-struct GollyFileRun {
-    std::vector<long> populations;
-    std::string rle;
-};
-
-GollyFileRun RunGollyOn(const std::filesystem::path& file, int generations, const char* algorithm = "Generations")
-{
-    const auto out = std::filesystem::temp_directory_path() /
-                     ("tintwheel-oracle-file-" + std::to_string(::getpid()) + ".rle");
-    const std::string command = std::string("bgolly -a ") + algorithm + " -m " + std::to_string(generations) +
-                                " -i 1 -o '" + out.string() + "' '" + file.string() + "' 2>&1";
-    GollyFileRun run;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, pipe) != nullptr) {
-            std::string digits(line);
-            std::erase(digits, ',');
-            long generation = 0, population = 0;
-            if (std::sscanf(digits.c_str(), "%ld: %ld", &generation, &population) == 2) {
-                run.populations.push_back(population);
-            }
-        }
-        ::pclose(pipe);
-    }
-    std::ifstream result(out);
-    run.rle.assign(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>());
-    std::filesystem::remove(out);
-    return run;
-}
-
 long CellsNotDead(const OwnBoard& board)
 {
     long count = 0;
@@ -536,7 +504,7 @@ TEST(GollyOracleTest, GollysGenerationsFolderOpensAndRuns)
             continue;
         }
         ++ran;
-        const GollyFileRun golly = RunGollyOn(entry.path(), Steps);
+        const GollyFileRun golly = RunGollyOn(entry.path(), Steps, "Generations");
         ASSERT_EQ(golly.populations.size(), static_cast<std::size_t>(Steps + 1));
         for (int g = 0; g <= Steps; ++g) {
             if (g > 0) {

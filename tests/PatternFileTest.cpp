@@ -64,6 +64,19 @@ std::vector<std::string> LinesOf(const std::string& text)
     return lines;
 }
 
+// The pattern is rows, its cells' states row by row.
+void ExpectStates(const Pattern& pattern, const std::vector<std::vector<int>>& rows, const char* label)
+{
+    ASSERT_EQ(pattern.Height, static_cast<int>(rows.size())) << label;
+    ASSERT_EQ(pattern.Width, static_cast<int>(rows[0].size())) << label;
+    for (int j = 0; j < pattern.Height; ++j) {
+        for (int i = 0; i < pattern.Width; ++i) {
+            EXPECT_EQ(pattern.State(i, j), rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)])
+                << label << " at " << i << "," << j;
+        }
+    }
+}
+
 struct ReadCase {
     const char* label;
     std::string text;
@@ -142,13 +155,9 @@ TEST(PatternFileTest, ReadsRleOfManyStates)
         Pattern pattern = Sentinel();
         std::string error;
         ASSERT_TRUE(ParsePattern(c.text, pattern, error)) << c.label << ": " << error;
-        ASSERT_EQ(pattern.Height, static_cast<int>(c.rows.size())) << c.label;
-        ASSERT_EQ(pattern.Width, static_cast<int>(c.rows[0].size())) << c.label;
-        for (int j = 0; j < pattern.Height; ++j) {
-            for (int i = 0; i < pattern.Width; ++i) {
-                EXPECT_EQ(pattern.State(i, j), c.rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)])
-                    << c.label << " at " << i << "," << j;
-            }
+        ExpectStates(pattern, c.rows, c.label);
+        if (testing::Test::HasFatalFailure()) {
+            return;
         }
         EXPECT_EQ(pattern.States(), c.states) << c.label;
         // Written and read again, the same cells; a pattern of two states in
@@ -192,13 +201,9 @@ TEST(PatternFileTest, ReadsMCell)
         Pattern pattern = Sentinel();
         std::string error;
         ASSERT_TRUE(ParsePattern(c.text, pattern, error)) << c.label << ": " << error;
-        ASSERT_EQ(pattern.Height, static_cast<int>(c.rows.size())) << c.label;
-        ASSERT_EQ(pattern.Width, static_cast<int>(c.rows[0].size())) << c.label;
-        for (int j = 0; j < pattern.Height; ++j) {
-            for (int i = 0; i < pattern.Width; ++i) {
-                EXPECT_EQ(pattern.State(i, j), c.rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)])
-                    << c.label << " at " << i << "," << j;
-            }
+        ExpectStates(pattern, c.rows, c.label);
+        if (testing::Test::HasFatalFailure()) {
+            return;
         }
         EXPECT_EQ(pattern.Rule, c.rule) << c.label;
         EXPECT_EQ(pattern.Name, c.name) << c.label;

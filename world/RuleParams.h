@@ -79,6 +79,19 @@ template <typename V>
     }
 }
 
+// result = value - 1 where value is above 0, else 0: a fading cell's next step.
+template <typename V>
+[[gnu::always_inline]] inline void CountDown(const V& value, V& result) noexcept
+{
+    if constexpr (std::is_same_v<MaskOf<V>, bool>) {
+        result = value > 0 ? value - 1 : 0;
+    } else {
+        // A true lane is -1: no lane is subtracted from, so none can overflow.
+        const MaskOf<V> positive = value > V{};
+        result = (value + positive) & positive;
+    }
+}
+
 // cell holds next's value before the generation and gets its value after.
 // value is current's, livesOn the rule's verdict for the cell's block:
 //   live next if the rule says so; else a live cell starts to fade at the
@@ -90,14 +103,7 @@ template <typename V>
 {
     const V previous = cell;
     V result;
-    if constexpr (std::is_same_v<MaskOf<V>, bool>) {
-        result = previous > 0 ? previous - 1 : 0;
-    } else {
-        // A true lane is -1: previous - 1 where previous > 0, else 0,
-        // without subtracting from a lane that could overflow.
-        const MaskOf<V> positive = previous > V{};
-        result = (previous + positive) & positive;
-    }
+    CountDown(previous, result);
     Take(result, value == live, tail);
     Take(result, livesOn, live);
     Take(result, value > live, previous);
@@ -114,12 +120,7 @@ template <typename V>
 {
     const V previous = cell;
     V result;
-    if constexpr (std::is_same_v<MaskOf<V>, bool>) {
-        result = previous > 0 ? previous - 1 : 0;
-    } else {
-        const MaskOf<V> positive = previous > V{};
-        result = (previous + positive) & positive;
-    }
+    CountDown(previous, result);
     Take(result, previous == one, afterOne);
     if constexpr (std::is_same_v<MaskOf<V>, bool>) {
         // One up only where below 0, so that no value overflows.

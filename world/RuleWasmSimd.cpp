@@ -238,14 +238,13 @@ template <bool Dying, bool Covered, typename V>
 template <Family F, bool Dying = false, bool Covered = false>
 int RunGeneration(const World& current, World& next, const Params& params) noexcept
 {
-    const v128_t live = wasm_i32x4_splat(params.live);
     const v128_t minusThree = wasm_i8x16_splat(-3);
     const v128_t minusFour = wasm_i8x16_splat(-4);
     const v128_t sixteen = wasm_i8x16_splat(16);
     const v128_t lowCode = wasm_i8x16_splat(7), highCode = wasm_i8x16_splat(7 << 3);
-    const v128_t zero = wasm_i32x4_splat(0);
     const Tables tables = MakeTables(params);
     const Lanes<v128_t> lanes = MakeLanes<v128_t>(params);
+    const v128_t live = lanes.live, zero = lanes.zero;
     const Lanes<Short8> shortLanes = MakeLanes<Short8>(params);
     const v128_t shortTop = wasm_i16x8_splat(INT16_MAX), shortBottom = wasm_i16x8_splat(INT16_MIN);
     v128_t tally = zero;

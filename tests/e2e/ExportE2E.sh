@@ -19,6 +19,17 @@ wait_for_export() {
     wait_until "$PATIENCE" "no $1, or a dialog still open" export_done "$1"
 }
 
+# Opens the animation dialog with Ctrl+Shift+E, sets options to it and types
+# GENERATIONS into its first field, which has the focus.
+start_animation_dialog() {
+    press ctrl+shift+e
+    wait_for_dialog "Export an animation"
+    options=$DIALOG
+    xdotool windowfocus --sync "$options"
+    press ctrl+a
+    xdotool type --delay 20 "$1"
+}
+
 focus_window
 # A few generations on, so the picture has tails as well as live cells.
 press s s s
@@ -28,13 +39,7 @@ lit=$(board_not_black)
 [ "$lit" -gt 50000 ] || fail "only $lit lit pixels on the board to export"
 
 step "Ctrl+Shift+E asks for the options, then the name, and writes 21 frames"
-press ctrl+shift+e
-wait_for_dialog "Export an animation"
-options=$DIALOG
-xdotool windowfocus --sync "$options"
-# The number of generations is the first field and has the focus.
-press ctrl+a
-xdotool type --delay 20 "20"
+start_animation_dialog 20
 press Return
 wait_for_dialog_gone "$options"
 answer_file_dialog "$FOLDER/soup.gif"
@@ -50,12 +55,7 @@ expect_equal "$(counter_hash)" "$counter" "counter after the export"
 
 step "the same dialog offers WebP: Tab to the format, Down picks it, and the name takes .webp"
 focus_window
-press ctrl+shift+e
-wait_for_dialog "Export an animation"
-options=$DIALOG
-xdotool windowfocus --sync "$options"
-press ctrl+a
-xdotool type --delay 20 "20"
+start_animation_dialog 20
 # Past the loop's check box to the format.
 press Tab Tab Down Return
 wait_for_dialog_gone "$options"

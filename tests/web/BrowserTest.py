@@ -123,6 +123,17 @@ class PageTest(unittest.TestCase):
     def shown_rule(self):
         return self.js("document.getElementById('rule-shown').textContent")
 
+    def catch_downloads(self):
+        """Downloads are caught as the page hands them to the browser, into window.downloaded by name."""
+        driver.execute_script("""
+            window.downloaded = {};
+            HTMLAnchorElement.prototype.click = function () {
+              const name = this.download;
+              fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => {
+                window.downloaded[name] = Array.from(new Uint8Array(bytes));
+              });
+            };""")
+
     def message(self):
         return self.js("document.getElementById('message').hidden ? '' : document.getElementById('message').textContent")
 
@@ -571,15 +582,7 @@ class CommandsTest(PageTest):
             self.assertIn(["Space, Return", "Run, or Stop when running"], rows)
             self.press(Keys.ESCAPE)
             self.assertFalse(self.js("document.getElementById('keys').open"))
-        # Downloads are caught as the page hands them to the browser.
-        driver.execute_script("""
-            window.downloaded = {};
-            HTMLAnchorElement.prototype.click = function () {
-              const name = this.download;
-              fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => {
-                window.downloaded[name] = Array.from(new Uint8Array(bytes));
-              });
-            };""")
+        self.catch_downloads()
         driver.find_element(By.ID, "download-rle").click()
         driver.find_element(By.ID, "picture").click()
         self.wait_for("window.downloaded['tintwheel.png'] && window.downloaded['tintwheel.rle']")
@@ -600,14 +603,7 @@ class CommandsTest(PageTest):
         program opens it to the same picture as the board it was made from, and so does the page."""
         seed, generation, tail = 21, 40, 30
         self.open(f"seed={seed}&gen={generation}&tail={tail}&paused")
-        driver.execute_script("""
-            window.downloaded = {};
-            HTMLAnchorElement.prototype.click = function () {
-              const name = this.download;
-              fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => {
-                window.downloaded[name] = Array.from(new Uint8Array(bytes));
-              });
-            };""")
+        self.catch_downloads()
         driver.find_element(By.ID, "download-world").click()
         self.wait_for("window.downloaded['tintwheel-world.txt']")
         text = bytes(self.js("window.downloaded['tintwheel-world.txt']")).decode("ascii")
