@@ -96,7 +96,7 @@ void PaintChangesOf(benchmark::State& state, void (*start)())
     start();
     ComputeNextGeneration();
     PixelSurface surface;
-    const CellColours colours(TailLength);
+    const CellColours colours(TailLength, BoardRule.States());
     long changed = 0;
     for (auto _ : state) {
         const long before = surface.cells;
@@ -116,7 +116,7 @@ void BM_PaintWorld(benchmark::State& state)
 {
     StartSoup();
     PixelSurface surface;
-    const CellColours colours(TailLength);
+    const CellColours colours(TailLength, BoardRule.States());
     for (auto _ : state) {
         PaintWorld(surface, CurrentWorld, colours);
         benchmark::DoNotOptimize(surface.pixels.data());

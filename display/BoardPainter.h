@@ -43,7 +43,7 @@ class CellColours {
 public:
     // states: the rule's (LifeRule::States()), which decides the dying
     // values below 0.
-    explicit CellColours(std::int32_t tailLength, int states = 2) noexcept;
+    CellColours(std::int32_t tailLength, int states) noexcept;
 
     [[nodiscard]] std::int32_t Tail() const noexcept { return tail; }
     [[nodiscard]] CellValue Live() const noexcept { return LiveValueFor(tail); }

@@ -5,21 +5,6 @@
 
 namespace {
 
-// What decides the generations ahead: the next world is read by the rule
-// (a cell edited there fades on from its value), until the first commit
-// makes it the current one.
-struct State {
-    World current, next;
-
-    void Step(std::int32_t tailLength, const LifeRule& rule) noexcept
-    {
-        ComputeNextGeneration(current, next, tailLength, rule);
-        current = next;
-    }
-
-    friend bool operator==(const State&, const State&) = default;
-};
-
 class LoopErrors final : public std::error_category {
 public:
     [[nodiscard]] const char* name() const noexcept override { return "animation loop"; }
@@ -56,8 +41,8 @@ std::optional<AnimationLoop> FindAnimationLoop(const World& current, const World
     // up to 2^k generations past it; the period is the first return. A loop
     // that closes by within (First + Period <= within) is met by the time
     // the hare reaches 3 * within + 2.
-    const auto tortoise = std::make_unique<State>(State{current, next});
-    const auto hare = std::make_unique<State>(*tortoise);
+    const auto tortoise = std::make_unique<WorldPair>(WorldPair{current, next});
+    const auto hare = std::make_unique<WorldPair>(*tortoise);
     hare->Step(tailLength, rule);
     const std::int64_t furthest = 3 * std::int64_t{within} + 3;
     std::int64_t hareAt = 1;
@@ -78,7 +63,7 @@ std::optional<AnimationLoop> FindAnimationLoop(const World& current, const World
     }
     // The first generation that comes back: two runners a period apart
     // meet there first.
-    *tortoise = State{current, next};
+    *tortoise = WorldPair{current, next};
     *hare = *tortoise;
     for (std::int64_t k = 0; k < period; ++k) {
         hare->Step(tailLength, rule);
@@ -106,8 +91,7 @@ std::error_code StartOfLoop(World& current, World& next, std::int32_t tailLength
         return LoopError::TooLong;
     }
     for (std::int32_t generation = 0; generation < loop->First; ++generation) {
-        ComputeNextGeneration(current, next, tailLength, rule);
-        current = next;
+        StepWorlds(current, next, tailLength, rule);
     }
     frames = loop->Period;
     return {};

@@ -40,21 +40,9 @@ constexpr int SquaredDistance(Colour a, Colour b) noexcept
 
 } // namespace
 
-bool ValidAnimationOptions(const AnimationOptions& options) noexcept
-{
-    return options.Generations >= 1 &&
-           options.Generations <= (options.ClosedLoop ? MaxLoopSearch : MaxAnimationGenerations) &&
-           (options.Scale == 1 || options.Scale == 2 || options.Scale == 4) &&
-           options.FrameMilliseconds >= MinFrameMilliseconds && options.FrameMilliseconds <= MaxFrameMilliseconds;
-}
-
 // ---------------------------------------------------------------- the generations
 
 namespace {
-
-struct Worlds {
-    World current, next;
-};
 
 // How many cells hold each value: values 0 .. live, which nearly every cell
 // holds, by index, and the rest (from files) by value. A tail far beyond the
@@ -119,34 +107,34 @@ std::vector<ShownColour> ColoursShown(const World& current, const World& next, s
 {
     const CellColours cellColours(tailLength, options.Rule.States());
     const CellValue live = cellColours.Live();
-    const auto worlds = std::make_unique<Worlds>();
-    worlds->current = current;
-    worlds->next = next;
+    const auto worlds = std::make_unique<WorldPair>();
+    worlds->Current = current;
+    worlds->Next = next;
 
     // The counts of the frame shown, kept up to date by the cells a step
     // changes, and their sum over the frames.
     ValueCounts frame(live);
     for (int x = 0; x < WorldSize; ++x) {
         for (int y = 0; y < WorldSize; ++y) {
-            frame.Add(worlds->current[x][y], 1);
+            frame.Add(worlds->Current[x][y], 1);
         }
     }
     ValueCounts total = frame;
     std::uint64_t marked = static_cast<std::uint64_t>(frame.Of(live));
     for (int generation = 1; generation <= options.Generations; ++generation) {
-        ComputeNextGeneration(worlds->current, worlds->next, tailLength, options.Rule);
-        for (int x = 0; x < WorldSize; ++x) {
-            if (worlds->current[x] == worlds->next[x]) {
-                continue;
-            }
-            for (int y = 0; y < WorldSize; ++y) {
-                if (worlds->current[x][y] != worlds->next[x][y]) {
-                    frame.Add(worlds->current[x][y], -1);
-                    frame.Add(worlds->next[x][y], 1);
+        worlds->Step(tailLength, options.Rule, [&](const World& before, const World& after) {
+            for (int x = 0; x < WorldSize; ++x) {
+                if (before[x] == after[x]) {
+                    continue;
+                }
+                for (int y = 0; y < WorldSize; ++y) {
+                    if (before[x][y] != after[x][y]) {
+                        frame.Add(before[x][y], -1);
+                        frame.Add(after[x][y], 1);
+                    }
                 }
             }
-        }
-        worlds->current = worlds->next;
+        });
         total.AddAll(frame);
         marked += static_cast<std::uint64_t>(frame.Of(live));
     }
@@ -225,96 +213,13 @@ namespace {
 
 // ---------------------------------------------------------------- the canvas
 
-// The painter's surface for a frame: one palette index per picture pixel,
-// and the box of cells whose picture changed since the last frame was taken.
-// A cell's state is its index, with Marked added while it carries the live
-// mark, so a live cell that dies to white loses its mark and one born on a
-// white cell gains it.
-class PaletteCanvas {
-public:
-    PaletteCanvas(const AnimationPalette& colourPalette, int scale, bool liveMarks)
-        : palette(colourPalette), side(CellSize * scale), pictureSide(BoardPixels * scale), marks(liveMarks),
-          markIndex(colourPalette.IndexOf(LiveMarkColour)),
-          pixels(static_cast<std::size_t>(pictureSide) * static_cast<std::size_t>(pictureSide))
-    {
-        cells.fill(Unpainted);
-    }
+// A frame's pixels are palette indexes.
+struct ToIndex {
+    const AnimationPalette* Palette;
 
-    void DrawCell(int x, int y, Colour colour) noexcept
-    {
-        const std::uint8_t index = palette.IndexOf(colour);
-        std::uint16_t& cell = State(x, y);
-        // A new value in the same colour is no change to the picture.
-        if (cell == index) {
-            return;
-        }
-        cell = index;
-        Fill(x * side, y * side, side, index);
-        Grow(x, y);
-    }
-
-    void MarkLive(int x, int y) noexcept
-    {
-        std::uint16_t& cell = State(x, y);
-        if (!marks || (cell & Marked) != 0) {
-            return;
-        }
-        cell = static_cast<std::uint16_t>(cell | Marked);
-        const int scale = side / CellSize;
-        Fill(x * side + LiveMarkInset * scale, y * side + LiveMarkInset * scale, LiveMarkSide * scale, markIndex);
-        Grow(x, y);
-    }
-
-    // In cells, right and bottom exclusive; empty when Right <= Left.
-    struct Box {
-        int Left = WorldSize, Top = WorldSize, Right = 0, Bottom = 0;
-    };
-
-    [[nodiscard]] Box TakeChanges() noexcept { return std::exchange(changes, Box{}); }
-
-    [[nodiscard]] std::uint8_t* Pixel(int px, int py) noexcept
-    {
-        return pixels.data() + static_cast<std::ptrdiff_t>(py) * pictureSide + px;
-    }
-
-    [[nodiscard]] int CellSide() const noexcept { return side; }
-    [[nodiscard]] int PictureSide() const noexcept { return pictureSide; }
-
-private:
-    static constexpr std::uint16_t Marked = 0x100;
-    // No index, marked or not: the first painting draws every cell.
-    static constexpr std::uint16_t Unpainted = 0xFFFF;
-
-    [[nodiscard]] std::uint16_t& State(int x, int y) noexcept
-    {
-        return cells[static_cast<std::size_t>(x * WorldSize + y)];
-    }
-
-    void Fill(int px, int py, int length, std::uint8_t index) noexcept
-    {
-        std::uint8_t* row = Pixel(px, py);
-        for (int j = 0; j < length; ++j, row += pictureSide) {
-            std::fill_n(row, length, index);
-        }
-    }
-
-    void Grow(int x, int y) noexcept
-    {
-        changes.Left = std::min(changes.Left, x);
-        changes.Top = std::min(changes.Top, y);
-        changes.Right = std::max(changes.Right, x + 1);
-        changes.Bottom = std::max(changes.Bottom, y + 1);
-    }
-
-    const AnimationPalette& palette;
-    int side;
-    int pictureSide;
-    bool marks;
-    std::uint8_t markIndex;
-    std::array<std::uint16_t, static_cast<std::size_t>(WorldSize) * WorldSize> cells{};
-    std::vector<std::uint8_t> pixels;
-    Box changes;
+    [[nodiscard]] std::uint8_t operator()(Colour colour) const noexcept { return Palette->IndexOf(colour); }
 };
+using PaletteCanvas = FrameCanvas<ToIndex>;
 
 // ---------------------------------------------------------------- the encoder
 
@@ -438,7 +343,7 @@ bool PutHeader(GifFileType* gif, int pictureSide, const AnimationPalette& palett
 // One frame: the rectangle of the canvas in pixels, left in place when the
 // next frame comes. giflib writes the descriptor and the code-size byte, our
 // encoder the compressed rows, which giflib pipes out as they are.
-bool PutFrame(GifFileType* gif, GifLzwEncoder& encoder, PaletteCanvas& canvas, int left, int top, int width,
+bool PutFrame(GifFileType* gif, GifLzwEncoder& encoder, const PaletteCanvas& canvas, int left, int top, int width,
               int height, int delay)
 {
     GraphicsControlBlock control{};
@@ -455,7 +360,7 @@ bool PutFrame(GifFileType* gif, GifLzwEncoder& encoder, PaletteCanvas& canvas, i
     bool first = true;
     encoder.Begin();
     for (int row = 0; row < height; ++row) {
-        encoder.Put({canvas.Pixel(left, top + row), static_cast<std::size_t>(width)});
+        encoder.Put({canvas.Row(top + row) + left, static_cast<std::size_t>(width)});
         if (!PutGifBlocks(gif, encoder, first)) {
             return false;
         }
@@ -465,12 +370,12 @@ bool PutFrame(GifFileType* gif, GifLzwEncoder& encoder, PaletteCanvas& canvas, i
     return PutGifBlocks(gif, encoder, first) && EGifPutCodeNext(gif, nullptr) != GIF_ERROR;
 }
 
-// The frame after a step: the changed cells' box, or the top-left pixel as
-// it already is when nothing changed.
-bool PutChanges(GifFileType* gif, GifLzwEncoder& encoder, PaletteCanvas& canvas, int delay)
+// A frame: the changed cells' box, or the top-left pixel as it already is
+// when nothing changed.
+bool PutChanges(GifFileType* gif, GifLzwEncoder& encoder, const PaletteCanvas& canvas, const CellBox& box,
+                int delay)
 {
-    const PaletteCanvas::Box box = canvas.TakeChanges();
-    if (box.Right <= box.Left) {
+    if (box.Empty()) {
         return PutFrame(gif, encoder, canvas, 0, 0, 1, 1, delay);
     }
     const int side = canvas.CellSide();
@@ -484,33 +389,19 @@ std::error_code WriteAnimation(const std::filesystem::path& path, const World& c
                                std::int32_t tailLength, const AnimationOptions& options,
                                const AnimationProgress& progress)
 {
-    if (!ValidAnimationOptions(options) || tailLength < 0 || tailLength > MaxAnimationTail) {
-        return std::make_error_code(std::errc::invalid_argument);
-    }
-    // The worlds of the first frame, and how many frames.
-    const auto start = std::make_unique<Worlds>();
-    start->current = current;
-    start->next = next;
-    AnimationOptions shown = options;
-    if (options.ClosedLoop) {
-        int frames = 0;
-        if (const std::error_code error = StartOfLoop(start->current, start->next, tailLength, options.Rule,
-                                                      options.Generations, MaxAnimationGenerations + 1, frames)) {
-            return error;
-        }
-        shown.Generations = frames - 1;
+    AnimationPlan plan;
+    if (const std::error_code error = PlanAnimation(current, next, tailLength, options, plan)) {
+        return error;
     }
     AtomicFile file;
     if (const std::error_code error = file.Open(path)) {
         return error;
     }
 
-    const AnimationPalette palette(ColoursShown(start->current, start->next, tailLength, shown));
-    const CellColours colours(tailLength, options.Rule.States());
-    PaletteCanvas canvas(palette, options.Scale, options.LiveMarks);
-    const auto worlds = std::make_unique<Worlds>();
-    worlds->current = start->current;
-    worlds->next = start->next;
+    AnimationOptions shown = options;
+    shown.Generations = plan.Frames - 1;
+    const AnimationPalette palette(ColoursShown(plan.Start->Current, plan.Start->Next, tailLength, shown));
+    PaletteCanvas canvas(ToIndex{&palette}, options.Scale, options.LiveMarks);
 
     Output output(file);
     int openError = E_GIF_SUCCEEDED;
@@ -518,33 +409,22 @@ std::error_code WriteAnimation(const std::filesystem::path& path, const World& c
     if (gif == nullptr) {
         return EncoderError(openError, output);
     }
-    const auto failed = [&] { return EncoderError(gif->Error, output); };
-
-    const int delay = FrameDelayCentiseconds(options.FrameMilliseconds);
-    const int total = shown.Generations + 1;
     if (!PutHeader(gif.get(), canvas.PictureSide(), palette, options.LoopForever)) {
-        return failed();
+        return EncoderError(gif->Error, output);
     }
     // The code size EGifPutImageDesc writes: the global palette's bits, at least 2.
     GifLzwEncoder encoder(std::max(2, gif->SColorMap->BitsPerPixel));
-    PaintWorld(canvas, worlds->current, colours);
-    static_cast<void>(canvas.TakeChanges());
-    if (!PutFrame(gif.get(), encoder, canvas, 0, 0, canvas.PictureSide(), canvas.PictureSide(), delay)) {
-        return failed();
-    }
-    if (progress && !progress(1, total)) {
-        return std::make_error_code(std::errc::operation_canceled);
-    }
-    for (int frame = 2; frame <= total; ++frame) {
-        ComputeNextGeneration(worlds->current, worlds->next, tailLength, options.Rule);
-        PaintChanges(canvas, worlds->current, worlds->next, colours);
-        worlds->current = worlds->next;
-        if (!PutChanges(gif.get(), encoder, canvas, delay)) {
-            return failed();
-        }
-        if (progress && !progress(frame, total)) {
-            return std::make_error_code(std::errc::operation_canceled);
-        }
+    const int delay = FrameDelayCentiseconds(options.FrameMilliseconds);
+    const std::error_code error =
+        DriveFrames(plan, tailLength, options, canvas,
+                    [&](const PaletteCanvas& frame, const CellBox& changed) {
+                        return PutChanges(gif.get(), encoder, frame, changed, delay)
+                                   ? std::error_code()
+                                   : EncoderError(gif->Error, output);
+                    },
+                    progress);
+    if (error) {
+        return error;
     }
 
     // Closing writes the trailer through Output without checking it.

@@ -1,10 +1,11 @@
 // Animated GIF pictures of a world running on: the board as it stands and
 // the generations that follow it.
 //
-// The animation runs on copies of the two worlds with the board's own rule
-// and commit, and every frame is drawn by the board painter at 1, 2 or 4
-// picture pixels per board pixel, so a cell stays a sharp square, with the
-// window's live-cell marks where asked; the worlds passed in are not changed.
+// The frames come from the one frame driver (AnimationFrames.h): copies of
+// the two worlds stepped by the board's own rule, each generation drawn by
+// the board painter at 1, 2 or 4 picture pixels per board pixel, so a cell
+// stays a sharp square, with the window's live-cell marks where asked; the
+// worlds passed in are not changed. This is the GIF encoder behind it.
 // All frames share one palette of the colours they show (AnimationPalette):
 // a first run through the generations counts them, which costs little next
 // to painting and compressing. The first frame is the whole picture; each
@@ -18,41 +19,13 @@
 // file at the path untouched. Failure is the returned error_code.
 #pragma once
 
-#include "AnimationLoop.h"
-#include "BoardPainter.h"
-#include "LifeRule.h"
-#include "World.h"
+#include "AnimationFrames.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <system_error>
 #include <utility>
 #include <vector>
-
-inline constexpr int MaxAnimationGenerations = 10'000;
-// Viewers show frames shorter than 20 ms slower than asked, so none is made.
-inline constexpr int MinFrameMilliseconds = 20;
-// GIF's longest delay, 65 535 hundredths of a second.
-inline constexpr int MaxFrameMilliseconds = 655'350;
-// The tail slider's range.
-inline constexpr std::int32_t MaxAnimationTail = 100;
-
-struct AnimationOptions {
-    int Generations = 200;      // 1 .. MaxAnimationGenerations: the frames after the first
-    int Scale = 1;              // 1, 2 or 4 picture pixels per board pixel
-    int FrameMilliseconds = 20; // MinFrameMilliseconds .. MaxFrameMilliseconds per frame
-    bool LoopForever = true;    // otherwise the animation plays once
-    bool LiveMarks = false;     // live cells carry the window's mark
-    LifeRule Rule{};            // the rule the generations run: the board's
-    // One whole period of the board's loop (AnimationLoop.h) in place of the
-    // generations from the board as it is: Generations is then how far the
-    // loop is looked for, 1 .. MaxLoopSearch, and the frames are the loop's.
-    bool ClosedLoop = false;
-};
-
-// Out-of-range options are refused, not clamped: the window offers only valid ones.
-[[nodiscard]] bool ValidAnimationOptions(const AnimationOptions& options) noexcept;
 
 // The GIF delay of a frame in hundredths of a second, halves rounded up:
 // 20 ms gives 2, 25 ms gives 3.
@@ -98,10 +71,6 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint8_t>> entries;
 };
 
-// Called after each frame is written with the frames done so far (1 for the
-// first) and the total; returning false cancels the export.
-using AnimationProgress = std::function<bool(int done, int total)>;
-
 // Writes the animation to path: the picture of current, then one frame per
 // generation for options.Generations generations, each computed with
 // ComputeNextGeneration(current, next, tailLength, options.Rule) and a commit (next copied
@@ -117,8 +86,7 @@ using AnimationProgress = std::function<bool(int done, int total)>;
 // one of more than MaxAnimationGenerations + 1 frames LoopError::TooLong,
 // both found before any file is touched.
 //
-// Returns invalid_argument for options that ValidAnimationOptions refuses or
-// a tail length outside 0 .. MaxAnimationTail, before touching any file;
+// Returns what PlanAnimation refuses, before touching any file;
 // operation_canceled when progress cancels; the reason a write failed (a
 // full disk, a file-size limit) as the system reports it; what AtomicFile's
 // Open refuses; and otherwise giflib's own complaint in words.

@@ -68,16 +68,8 @@ struct MuxDeleter {
     void operator()(WebPMux* mux) const noexcept { WebPMuxDelete(mux); }
 };
 
-struct PictureFreer {
-    void operator()(WebPPicture* picture) const noexcept { WebPPictureFree(picture); }
-};
-
 struct DataClearer {
     void operator()(WebPData* data) const noexcept { WebPDataClear(data); }
-};
-
-struct Worlds {
-    World current, next;
 };
 
 // Lossless at the fastest effort: a frame's picture is a few flat colours
@@ -96,71 +88,11 @@ bool LosslessConfig(WebPConfig& config)
     return WebPValidateConfig(&config) != 0;
 }
 
-// The painter's surface for the frames: the picture itself, and the box of
-// cells whose pixels changed since the last frame was taken. A cell's state
-// is the pixel it shows, with the alpha byte cleared while it carries the
-// live mark, so a live cell that dies to white loses its mark and one born
-// on a white cell gains it.
-class FrameCanvas {
-public:
-    FrameCanvas(WebPPicture& frame, int scale, bool liveMarks)
-        : canvas(frame.argb, frame.argb_stride, scale, liveMarks), marks(liveMarks)
-    {
-        cells.fill(Unpainted);
-    }
-
-    void DrawCell(int x, int y, Colour colour) noexcept
-    {
-        const std::uint32_t pixel = RgbPixel(colour);
-        std::uint32_t& cell = State(x, y);
-        if (cell == pixel) {
-            return;
-        }
-        cell = pixel;
-        canvas.DrawCell(x, y, colour);
-        Grow(x, y);
-    }
-
-    void MarkLive(int x, int y) noexcept
-    {
-        std::uint32_t& cell = State(x, y);
-        if (!marks || (cell & 0xFF000000U) == 0) {
-            return;
-        }
-        cell &= 0x00FFFFFFU;
-        canvas.MarkLive(x, y);
-        Grow(x, y);
-    }
-
-    // In cells, right and bottom exclusive; empty when Right <= Left.
-    struct Box {
-        int Left = WorldSize, Top = WorldSize, Right = 0, Bottom = 0;
-    };
-
-    [[nodiscard]] Box TakeChanges() noexcept { return std::exchange(changes, Box{}); }
-
-private:
-    // Neither a colour's pixel nor a marked one: the first painting draws every cell.
-    static constexpr std::uint32_t Unpainted = 1;
-
-    [[nodiscard]] std::uint32_t& State(int x, int y) noexcept
-    {
-        return cells[static_cast<std::size_t>(x * WorldSize + y)];
-    }
-
-    void Grow(int x, int y) noexcept
-    {
-        changes.Left = std::min(changes.Left, x);
-        changes.Top = std::min(changes.Top, y);
-        changes.Right = std::max(changes.Right, x + 1);
-        changes.Bottom = std::max(changes.Bottom, y + 1);
-    }
-
-    RgbCanvas canvas;
-    bool marks;
-    std::array<std::uint32_t, static_cast<std::size_t>(WorldSize) * WorldSize> cells{};
-    Box changes;
+// A frame's pixels are libwebp's 0xAARRGGBB words, as the painter's RGB canvas writes them.
+struct ToArgb {
+    [[nodiscard]] std::uint32_t operator()(Colour colour) const noexcept { return RgbPixel(colour); }
 };
+using ArgbCanvas = FrameCanvas<ToArgb>;
 
 // WebP's frame durations have 24 bits.
 constexpr int LongestFrame = (1 << 24) - 1;
@@ -224,7 +156,7 @@ public:
 
     // Starts encoding the rectangle of picture in pixels as the next frame,
     // left in place under the frames after it; the offsets must be even.
-    std::error_code Add(WebPMux& mux, const WebPPicture& picture, int left, int top, int width, int height,
+    std::error_code Add(WebPMux& mux, const ArgbCanvas& picture, int left, int top, int width, int height,
                         int duration)
     {
         while (static_cast<int>(jobs.size()) >= workers) {
@@ -243,7 +175,7 @@ public:
             return std::make_error_code(std::errc::not_enough_memory);
         }
         for (int row = 0; row < height; ++row) {
-            const std::uint32_t* source = picture.argb + static_cast<std::ptrdiff_t>(top + row) * picture.argb_stride + left;
+            const std::uint32_t* source = picture.Row(top + row) + left;
             std::copy_n(source, width, job->Pixels.argb + static_cast<std::ptrdiff_t>(row) * job->Pixels.argb_stride);
         }
         job->Info.x_offset = left;
@@ -318,20 +250,12 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
                                    std::int32_t tailLength, const AnimationOptions& options,
                                    const AnimationProgress& progress)
 {
-    if (!ValidAnimationOptions(options) || !WebpDurationFits(options) || tailLength < 0 ||
-        tailLength > MaxAnimationTail) {
+    if (!WebpDurationFits(options)) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    // The worlds of the first frame, and how many frames.
-    const auto worlds = std::make_unique<Worlds>();
-    worlds->current = current;
-    worlds->next = next;
-    int total = options.Generations + 1;
-    if (options.ClosedLoop) {
-        if (const std::error_code error = StartOfLoop(worlds->current, worlds->next, tailLength, options.Rule,
-                                                      options.Generations, MaxAnimationGenerations + 1, total)) {
-            return error;
-        }
+    AnimationPlan plan;
+    if (const std::error_code error = PlanAnimation(current, next, tailLength, options, plan)) {
+        return error;
     }
     AtomicFile file;
     if (const std::error_code error = file.Open(path)) {
@@ -354,53 +278,32 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
         return std::make_error_code(std::errc::not_enough_memory);
     }
 
-    WebPPicture picture;
-    if (WebPPictureInit(&picture) == 0) {
-        return {VP8_ENC_ERROR_INVALID_CONFIGURATION, WebpCategory()};
-    }
-    picture.use_argb = 1;
-    picture.width = side;
-    picture.height = side;
-    if (WebPPictureAlloc(&picture) == 0) {
-        return std::make_error_code(std::errc::not_enough_memory);
-    }
-    const std::unique_ptr<WebPPicture, PictureFreer> ownedPicture(&picture);
-    // libwebp's ARGB pixels are 0xAARRGGBB words, as the painter's canvas writes them.
-    auto canvas = std::make_unique<FrameCanvas>(picture, options.Scale, options.LiveMarks);
-    // Declared after the picture and the config: its workers finish before they go.
+    ArgbCanvas canvas(ToArgb{}, options.Scale, options.LiveMarks);
+    // Declared after the config: its workers finish before it goes.
     FrameQueue frames(config);
-
-    const CellColours colours(tailLength);
-    PaintWorld(*canvas, worlds->current, colours);
-
-    const int cellSide = CellSize * options.Scale;
-    for (int frame = 1; frame <= total; ++frame) {
-        if (frame > 1) {
-            ComputeNextGeneration(worlds->current, worlds->next, tailLength, options.Rule);
-            PaintChanges(*canvas, worlds->current, worlds->next, colours);
-            worlds->current = worlds->next;
-        }
-        const FrameCanvas::Box box = canvas->TakeChanges();
-        std::error_code error;
-        if (box.Right > box.Left) {
-            // Frame offsets are even: a rectangle at an odd pixel grows by one to the left or up.
-            const int left = box.Left * cellSide / 2 * 2;
-            const int top = box.Top * cellSide / 2 * 2;
-            error = frames.Add(*mux, picture, left, top, box.Right * cellSide - left, box.Bottom * cellSide - top,
-                               options.FrameMilliseconds);
-        } else if (!frames.Lengthen(options.FrameMilliseconds)) {
+    const int cellSide = canvas.CellSide();
+    const std::error_code error = DriveFrames(
+        plan, tailLength, options, canvas,
+        [&](const ArgbCanvas& picture, const CellBox& box) {
+            if (!box.Empty()) {
+                // Frame offsets are even: a rectangle at an odd pixel grows by one to the left or up.
+                const int left = box.Left * cellSide / 2 * 2;
+                const int top = box.Top * cellSide / 2 * 2;
+                return frames.Add(*mux, picture, left, top, box.Right * cellSide - left,
+                                  box.Bottom * cellSide - top, options.FrameMilliseconds);
+            }
+            if (frames.Lengthen(options.FrameMilliseconds)) {
+                return std::error_code();
+            }
             // Too long a still stretch for one frame: two unchanged pixels.
-            error = frames.Add(*mux, picture, 0, 0, 2, 2, options.FrameMilliseconds);
-        }
-        if (error) {
-            return error;
-        }
-        if (progress && !progress(frame, total)) {
-            return std::make_error_code(std::errc::operation_canceled);
-        }
-    }
-    if (const std::error_code error = frames.Finish(*mux)) {
+            return frames.Add(*mux, picture, 0, 0, 2, 2, options.FrameMilliseconds);
+        },
+        progress);
+    if (error) {
         return error;
+    }
+    if (const std::error_code finished = frames.Finish(*mux)) {
+        return finished;
     }
     WebPData data;
     WebPDataInit(&data);
@@ -408,9 +311,9 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
     if (WebPMuxAssemble(mux.get(), &data) != WEBP_MUX_OK) {
         return std::make_error_code(std::errc::not_enough_memory);
     }
-    if (const std::error_code error =
+    if (const std::error_code written =
             file.Write(std::string_view(reinterpret_cast<const char*>(data.bytes), data.size))) {
-        return error;
+        return written;
     }
     return file.Commit();
 }

@@ -1,5 +1,5 @@
-// Animated WebP pictures of a world running on: the same generations, scale,
-// pace and marks as the GIF (GifAnimation.h), written lossless through
+// Animated WebP pictures of a world running on: the frames of the one frame
+// driver (AnimationFrames.h), as the GIF's, written lossless through
 // libwebp's encoder and muxer.
 //
 // Every frame is the board painter's own picture of its generation, pixel
@@ -17,7 +17,7 @@
 // existing file untouched.
 #pragma once
 
-#include "GifAnimation.h"
+#include "AnimationFrames.h"
 
 #include <climits>
 #include <filesystem>

@@ -262,11 +262,12 @@ BoardChange BoardSession::OneGeneration(const StepShow& show)
 {
     // Wraps like the 32-bit counter it is, after about two billion steps.
     board.Generation = static_cast<std::int32_t>(static_cast<std::uint32_t>(board.Generation) + 1U);
-    population = ComputeNextGeneration(board);
-    if (show) {
-        show(board.Current, board.Next);
-    }
-    board.Current = board.Next;
+    population = StepWorlds(board.Current, board.Next, board.TailLength, board.Rule,
+                            [&](const World& before, const World& after) {
+                                if (show) {
+                                    show(before, after);
+                                }
+                            });
     return {.Generation = true, .Stepped = true};
 }
 

@@ -60,13 +60,13 @@ TEST(BoardPainterTest, CellColourTellsDeadLiveAndFading)
         {1000, 500, TailColour(500, 1000)},
     };
     for (const Case& c : cases) {
-        const CellColours colours(c.tail);
+        const CellColours colours(c.tail, 2);
         EXPECT_EQ(CellColour(c.value, c.tail), c.expected) << "value " << c.value << ", tail " << c.tail;
         EXPECT_EQ(colours(c.value), c.expected) << "table, value " << c.value << ", tail " << c.tail;
     }
     // Every tail of the slider, every value a board can hold and a few beyond.
     for (std::int32_t tail = 0; tail <= 100; ++tail) {
-        const CellColours colours(tail);
+        const CellColours colours(tail, 2);
         for (CellValue value = -3; value <= tail + 3; ++value) {
             ASSERT_EQ(colours(value), CellColour(value, tail)) << "value " << value << ", tail " << tail;
         }
@@ -98,7 +98,7 @@ TEST(BoardPainterTest, PaintWorldDrawsEveryCellOfItsWorld)
     world[3][3] = 21;   // live under tail 20
     for (const std::int32_t tail : {50, 20}) {
         PixelSurface surface(Untouched);
-        PaintWorld(surface, world, CellColours(tail));
+        PaintWorld(surface, world, CellColours(tail, 2));
         EXPECT_EQ(surface.cells, WorldSize * WorldSize);
         for (int px = 0; px < BoardPixels; ++px) {
             for (int py = 0; py < BoardPixels; ++py) {
@@ -121,7 +121,7 @@ TEST(BoardPainterTest, StepRepaintsOnlyTheCellsThatChanged)
     ComputeNextGeneration(current, next, 50, LifeRule::Conway());
 
     PixelSurface surface(Untouched);
-    PaintChanges(surface, current, next, CellColours(50));
+    PaintChanges(surface, current, next, CellColours(50, 2));
 
     const std::map<std::pair<int, int>, Colour> painted = {
         {{50, 40}, White}, {{50, 42}, White}, {{49, 41}, White},
@@ -146,7 +146,7 @@ TEST(BoardPainterTest, StillWorldPaintsNothing)
     current[90][90] = next[90][90] = 77;   // above live, left alone by the rule
     ComputeNextGeneration(current, next, 50, LifeRule::Conway());
     PixelSurface surface(Untouched);
-    PaintChanges(surface, current, next, CellColours(50));
+    PaintChanges(surface, current, next, CellColours(50, 2));
     EXPECT_EQ(surface.cells, 0);
 }
 
@@ -165,14 +165,14 @@ TEST(BoardPainterTest, OnlyLiveCellsAreMarked)
     world[3][3] = 52;   // above live
     world[4][4] = 21;   // live under another tail
     MarkingSurface surface;
-    PaintWorld(surface, world, CellColours(50));
+    PaintWorld(surface, world, CellColours(50, 2));
     EXPECT_EQ(surface.marked, (std::set<std::pair<int, int>>{{1, 1}}));
 
     World after = world;
     after[1][1] = 50;
     after[5][5] = 51;
     MarkingSurface changes;
-    PaintChanges(changes, world, after, CellColours(50));
+    PaintChanges(changes, world, after, CellColours(50, 2));
     EXPECT_EQ(changes.drawn, (std::set<std::pair<int, int>>{{1, 1}, {5, 5}}));
     EXPECT_EQ(changes.marked, (std::set<std::pair<int, int>>{{5, 5}}));
 }
@@ -191,7 +191,7 @@ TEST(BoardPainterTest, LiveMarksAreTheMiddleOfTheSquareAtEveryScale)
         for (const bool marks : {true, false}) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << (marks ? ", marks" : ", no marks"));
             PixelSurface surface(Untouched, scale, marks);
-            PaintWorld(surface, world, CellColours(50));
+            PaintWorld(surface, world, CellColours(50, 2));
             const int side = CellSize * scale;
             for (const auto& [x, y, live] : {std::tuple{10, 20, true}, {11, 20, false}, {99, 0, true}}) {
                 for (int i = 0; i < side; ++i) {
@@ -209,8 +209,8 @@ TEST(BoardPainterTest, LiveMarksAreTheMiddleOfTheSquareAtEveryScale)
     World after = world;
     after[10][20] = 50;
     PixelSurface surface(Untouched, 2, true);
-    PaintWorld(surface, world, CellColours(50));
-    PaintChanges(surface, world, after, CellColours(50));
+    PaintWorld(surface, world, CellColours(50, 2));
+    PaintChanges(surface, world, after, CellColours(50, 2));
     for (int i = 0; i < 2 * CellSize; ++i) {
         for (int j = 0; j < 2 * CellSize; ++j) {
             ASSERT_EQ(surface.At(20 * CellSize + i, 40 * CellSize + j), White) << i << "," << j;
@@ -264,7 +264,7 @@ TEST(BoardPainterTest, DyingCellsLookNeitherDeadNorLiveAtEveryTail)
                 EXPECT_EQ(colours(tail - dying), TailColour(tail - dying, tail));
             }
             // A two-state rule's colours are as ever, below 0 included.
-            const CellColours plain(tail);
+            const CellColours plain(tail, 2);
             EXPECT_EQ(plain(-1), CellColour(-1, tail));
         }
     }

@@ -1,5 +1,6 @@
 #include "BoardPainter.h"
 #include "CoreState.h"
+#include "DecodedAnimation.h"
 #include "FolderTest.h"
 #include "GifAnimation.h"
 #include "LoopOracle.h"
@@ -32,135 +33,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ---------------------------------------------------------------- reading back what was written
-
-struct DecodedFrame {
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    std::vector<GifByteType> Raster;
-    bool HasControl = false;
-    GraphicsControlBlock Control{};
-    bool LocalPalette = false;
-};
-
-struct DecodedGif {
-    bool Read = false;
-    int Width = 0, Height = 0, Background = 0;
-    std::vector<Colour> Palette; // the global colour table
-    std::vector<DecodedFrame> Frames;
-    int LoopExtensions = 0;
-    int LoopCount = -1; // of the last NETSCAPE2.0 extension
-};
-
-// What giflib's own decoder makes of the file.
-DecodedGif Decode(const fs::path& path)
-{
-    DecodedGif decoded;
-    int error = D_GIF_SUCCEEDED;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (gif == nullptr) {
-        ADD_FAILURE() << "cannot open " << path << ": " << GifErrorString(error);
-        return decoded;
-    }
-    if (DGifSlurp(gif) == GIF_ERROR) {
-        ADD_FAILURE() << "cannot decode " << path << ": " << GifErrorString(gif->Error);
-        DGifCloseFile(gif, &error);
-        return decoded;
-    }
-    decoded.Read = true;
-    decoded.Width = gif->SWidth;
-    decoded.Height = gif->SHeight;
-    decoded.Background = gif->SBackGroundColor;
-    if (gif->SColorMap != nullptr) {
-        for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
-            const GifColorType c = gif->SColorMap->Colors[i];
-            decoded.Palette.push_back({c.Red, c.Green, c.Blue});
-        }
-    }
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        DecodedFrame frame;
-        frame.Left = image.ImageDesc.Left;
-        frame.Top = image.ImageDesc.Top;
-        frame.Width = image.ImageDesc.Width;
-        frame.Height = image.ImageDesc.Height;
-        frame.LocalPalette = image.ImageDesc.ColorMap != nullptr;
-        frame.Raster.assign(image.RasterBits,
-                            image.RasterBits + static_cast<std::ptrdiff_t>(frame.Width) * frame.Height);
-        for (int k = 0; k < image.ExtensionBlockCount; ++k) {
-            const ExtensionBlock& block = image.ExtensionBlocks[k];
-            if (block.Function == GRAPHICS_EXT_FUNC_CODE) {
-                frame.HasControl = DGifExtensionToGCB(static_cast<std::size_t>(block.ByteCount), block.Bytes,
-                                                      &frame.Control) == GIF_OK;
-            }
-            const bool netscape = block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-                                  std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0;
-            if (netscape && k + 1 < image.ExtensionBlockCount) {
-                const ExtensionBlock& data = image.ExtensionBlocks[k + 1];
-                ++decoded.LoopExtensions;
-                if (data.Function == CONTINUE_EXT_FUNC_CODE && data.ByteCount == 3 && data.Bytes[0] == 1) {
-                    decoded.LoopCount = data.Bytes[1] | (data.Bytes[2] << 8);
-                }
-            }
-        }
-        decoded.Frames.push_back(std::move(frame));
-    }
-    DGifCloseFile(gif, &error);
-    return decoded;
-}
-
-// Shows the frames in order as a viewer does: each drawn over what the ones
-// before it left, after the one before is disposed of as its control block
-// says. shown(frame, screen) sees every picture.
-void Play(const DecodedGif& gif, const std::function<void(std::size_t, const std::vector<Colour>&)>& shown)
-{
-    const auto colourOf = [&](int index) {
-        return static_cast<std::size_t>(index) < gif.Palette.size() ? gif.Palette[static_cast<std::size_t>(index)]
-                                                                    : Colour{7, 7, 7};
-    };
-    const auto at = [&](int px, int py) {
-        return static_cast<std::size_t>(py) * static_cast<std::size_t>(gif.Width) + static_cast<std::size_t>(px);
-    };
-    std::vector<Colour> screen(static_cast<std::size_t>(gif.Width) * static_cast<std::size_t>(gif.Height),
-                               colourOf(gif.Background));
-    std::vector<Colour> saved;
-    for (std::size_t f = 0; f < gif.Frames.size(); ++f) {
-        const DecodedFrame& frame = gif.Frames[f];
-        const int disposal = frame.HasControl ? frame.Control.DisposalMode : DISPOSAL_UNSPECIFIED;
-        const int transparent = frame.HasControl ? frame.Control.TransparentColor : NO_TRANSPARENT_COLOR;
-        if (disposal == DISPOSE_PREVIOUS) {
-            saved = screen;
-        }
-        for (int j = 0; j < frame.Height; ++j) {
-            for (int i = 0; i < frame.Width; ++i) {
-                const int index = frame.Raster[static_cast<std::size_t>(j * frame.Width + i)];
-                const int px = frame.Left + i;
-                const int py = frame.Top + j;
-                if (index != transparent && px < gif.Width && py < gif.Height) {
-                    screen[at(px, py)] = colourOf(index);
-                }
-            }
-        }
-        shown(f, screen);
-        if (disposal == DISPOSE_BACKGROUND) {
-            for (int j = 0; j < frame.Height; ++j) {
-                for (int i = 0; i < frame.Width; ++i) {
-                    screen[at(std::min(frame.Left + i, gif.Width - 1), std::min(frame.Top + j, gif.Height - 1))] =
-                        colourOf(gif.Background);
-                }
-            }
-        } else if (disposal == DISPOSE_PREVIOUS) {
-            screen = saved;
-        }
-    }
-}
-
 // The pixels that differ between a shown picture and the painter's own
 // picture of the board, with the first of them described.
 std::string CompareWithPainter(const std::vector<Colour>& screen, const World& world, std::int32_t tail, int scale,
                                bool marks = false)
 {
     PixelSurface surface({1, 2, 3}, scale, marks);
-    PaintWorld(surface, world, CellColours(tail));
+    PaintWorld(surface, world, CellColours(tail, 2));
     long differing = 0;
     std::ostringstream first;
     for (int py = 0; py < surface.side; ++py) {
@@ -282,7 +161,7 @@ TEST_F(GifAnimationTest, FramesShowThePaintersPictureOfEachGeneration)
         EXPECT_EQ(board.current, startCurrent) << "the worlds given stay as they were";
         EXPECT_EQ(board.next, startNext);
 
-        const DecodedGif gif = Decode(path);
+        const DecodedGif gif = DecodeGif(path);
         ASSERT_TRUE(gif.Read);
         ASSERT_EQ(gif.Width, BoardPixels * c.scale);
         ASSERT_EQ(gif.Height, BoardPixels * c.scale);
@@ -329,7 +208,7 @@ TEST_F(GifAnimationTest, FrameCountDelayAndLoop)
         const std::error_code error = WriteAnimation(path, board.current, board.next, board.tail, options);
         ASSERT_FALSE(error) << error.message();
 
-        const DecodedGif gif = Decode(path);
+        const DecodedGif gif = DecodeGif(path);
         ASSERT_TRUE(gif.Read);
         ASSERT_EQ(gif.Frames.size(), static_cast<std::size_t>(c.generations + 1));
         EXPECT_EQ(gif.LoopExtensions, c.loop ? 1 : 0);
@@ -390,7 +269,7 @@ TEST_F(GifAnimationTest, ASettledBoardWritesOnlyWhatChanged)
         const AnimationOptions options{Generations, c.scale, 20, true};
         ASSERT_FALSE(WriteAnimation(path, board.current, board.next, board.tail, options));
 
-        const DecodedGif gif = Decode(path);
+        const DecodedGif gif = DecodeGif(path);
         ASSERT_TRUE(gif.Read);
         ASSERT_EQ(gif.Frames.size(), static_cast<std::size_t>(Generations + 1));
         const int side = CellSize * c.scale;
@@ -475,7 +354,7 @@ TEST_F(GifAnimationTest, ThePaletteIsTheColoursTheFramesShow)
         options.Generations = c.generations;
         options.LiveMarks = c.marks;
         ASSERT_FALSE(WriteAnimation(path, board.current, board.next, board.tail, options));
-        const DecodedGif gif = Decode(path);
+        const DecodedGif gif = DecodeGif(path);
         ASSERT_TRUE(gif.Read);
         std::set<std::uint32_t> shown;
         Play(gif, [&](std::size_t, const std::vector<Colour>& screen) {
@@ -563,7 +442,7 @@ TEST_F(GifAnimationTest, ABoardOfMoreThan256ColoursIsDrawnWithTheNearest)
     AnimationOptions options;
     options.Generations = 1;
     ASSERT_FALSE(WriteAnimation(path, world, world, Tail, options));
-    const DecodedGif gif = Decode(path);
+    const DecodedGif gif = DecodeGif(path);
     ASSERT_TRUE(gif.Read);
     ASSERT_EQ(gif.Palette.size(), 256U);
     std::set<std::uint32_t> inPalette;
@@ -571,7 +450,7 @@ TEST_F(GifAnimationTest, ABoardOfMoreThan256ColoursIsDrawnWithTheNearest)
         inPalette.insert(Rgb(colour));
     }
     PixelSurface surface;
-    PaintWorld(surface, world, CellColours(Tail));
+    PaintWorld(surface, world, CellColours(Tail, 2));
     int exact = 0, nearest = 0;
     Play(gif, [&](std::size_t frame, const std::vector<Colour>& screen) {
         if (frame != 0) {
@@ -638,7 +517,7 @@ TEST_F(GifAnimationTest, ALoopIsOnePeriodThatCloses)
         const std::error_code error = WriteAnimation(path, board.current, board.next, board.tail, options);
         ASSERT_FALSE(error) << error.message();
 
-        const DecodedGif gif = Decode(path);
+        const DecodedGif gif = DecodeGif(path);
         ASSERT_EQ(gif.Frames.size(), static_cast<std::size_t>(c.frames));
         board.Step(loop->first);
         std::vector<Colour> first;
@@ -780,7 +659,7 @@ TEST_F(GifAnimationTest, BadOptionsAreRefusedBeforeAnyFileIsTouched)
 
         if (c.valid) {
             EXPECT_FALSE(error) << error.message();
-            const DecodedGif gif = Decode(path);
+            const DecodedGif gif = DecodeGif(path);
             EXPECT_EQ(gif.Frames.size(), static_cast<std::size_t>(c.options.Generations + 1));
             EXPECT_EQ(gif.Width, BoardPixels * c.options.Scale);
         } else {

@@ -1,5 +1,6 @@
 #include "BoardPainter.h"
 #include "CoreState.h"
+#include "DecodedAnimation.h"
 #include "LoopOracle.h"
 #include "FolderTest.h"
 #include "PixelSurface.h"
@@ -19,62 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What libwebp's own animation decoder shows: each frame's whole canvas and
-// the time it ends at.
-struct DecodedWebp {
-    bool Read = false;
-    int Width = 0, Height = 0, LoopCount = -1, Frames = 0;
-    std::vector<std::vector<std::uint8_t>> Canvases; // RGBA
-    std::vector<int> Ends;                           // milliseconds
-};
-
-DecodedWebp Decode(const fs::path& path)
-{
-    DecodedWebp decoded;
-    const std::string bytes = ReadBytes(path);
-    WebPData data{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-    WebPAnimDecoderOptions options;
-    if (WebPAnimDecoderOptionsInit(&options) == 0) {
-        ADD_FAILURE() << "no decoder options";
-        return decoded;
-    }
-    options.color_mode = MODE_RGBA;
-    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
-    if (decoder == nullptr) {
-        ADD_FAILURE() << "libwebp cannot read " << path;
-        return decoded;
-    }
-    WebPAnimInfo info;
-    if (WebPAnimDecoderGetInfo(decoder, &info) != 0) {
-        decoded.Width = static_cast<int>(info.canvas_width);
-        decoded.Height = static_cast<int>(info.canvas_height);
-        decoded.LoopCount = static_cast<int>(info.loop_count);
-        decoded.Frames = static_cast<int>(info.frame_count);
-        decoded.Read = true;
-    }
-    const std::size_t size = static_cast<std::size_t>(decoded.Width) * static_cast<std::size_t>(decoded.Height) * 4;
-    while (decoded.Read && WebPAnimDecoderHasMoreFrames(decoder) != 0) {
-        std::uint8_t* pixels = nullptr;
-        int end = 0;
-        if (WebPAnimDecoderGetNext(decoder, &pixels, &end) == 0) {
-            ADD_FAILURE() << "a frame of " << path << " cannot be decoded";
-            decoded.Read = false;
-            break;
-        }
-        decoded.Canvases.emplace_back(pixels, pixels + size);
-        decoded.Ends.push_back(end);
-    }
-    WebPAnimDecoderDelete(decoder);
-    return decoded;
-}
-
 // The pixels of a decoded canvas that differ from the painter's picture of
 // world, the first of them described; opaque throughout.
 std::string CompareWithPainter(const std::vector<std::uint8_t>& rgba, const World& world, std::int32_t tail,
                                int scale, bool marks)
 {
     PixelSurface surface({1, 2, 3}, scale, marks);
-    PaintWorld(surface, world, CellColours(tail));
+    PaintWorld(surface, world, CellColours(tail, 2));
     long differing = 0;
     std::ostringstream first;
     for (int py = 0; py < surface.side; ++py) {
@@ -154,7 +106,7 @@ TEST_F(WebpAnimationTest, EveryGenerationShowsThePaintersPictureForItsTime)
         ASSERT_FALSE(error) << error.message();
         EXPECT_EQ(board.current, startCurrent) << "the worlds given stay as they were";
 
-        const DecodedWebp webp = Decode(path);
+        const DecodedWebp webp = DecodeWebp(path);
         ASSERT_TRUE(webp.Read);
         EXPECT_EQ(webp.Width, BoardPixels * c.scale);
         EXPECT_EQ(webp.Height, BoardPixels * c.scale);
@@ -218,7 +170,7 @@ TEST_F(WebpAnimationTest, ALoopIsOnePeriodThatCloses)
         const std::error_code error = WriteWebpAnimation(path, board.current, board.next, board.tail, options);
         ASSERT_FALSE(error) << error.message();
 
-        const DecodedWebp webp = Decode(path);
+        const DecodedWebp webp = DecodeWebp(path);
         ASSERT_TRUE(webp.Read);
         EXPECT_EQ(webp.Frames, c.frames);
         ASSERT_EQ(webp.Ends.size(), static_cast<std::size_t>(c.frames));

@@ -343,7 +343,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             into = static_cast<std::remove_reference_t<decltype(into)>>(*value);
         }
     };
-    read("tail", 0, MaxAnimationTail, command.Tail);
+    read("tail", 0, MaxTailLength, command.Tail);
     command.Animation.ClosedLoop = animation && parser.isSet(QStringLiteral("loop"));
     if (identify) {
         read("generations", 1, MaxGeneration, command.Generation);

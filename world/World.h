@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <utility>
 
 inline constexpr int WorldSize = 100;
 
@@ -121,6 +122,44 @@ void MoveToTailLength(World& world, std::int32_t fromLength, std::int32_t toLeng
 class LifeRule;
 [[nodiscard]] int CountLiveNeighbours(const World& world, int x, int y, CellValue live) noexcept;
 int ComputeNextGeneration(const World& current, World& next, std::int32_t tailLength, const LifeRule& rule) noexcept;
+
+// One generation of a board as every run takes it: the rule writes next from
+// current, between sees the two (a painter draws what changed), and next is
+// committed into current. Returns the new population.
+template <typename Between>
+int StepWorlds(World& current, World& next, std::int32_t tailLength, const LifeRule& rule, Between&& between)
+{
+    const int population = ComputeNextGeneration(current, next, tailLength, rule);
+    between(static_cast<const World&>(current), static_cast<const World&>(next));
+    current = next;
+    return population;
+}
+
+inline int StepWorlds(World& current, World& next, std::int32_t tailLength, const LifeRule& rule) noexcept
+{
+    return StepWorlds(current, next, tailLength, rule, [](const World&, const World&) noexcept {});
+}
+
+// A current world and the one the rule writes next, owned together: the
+// generations ahead of an export, a loop search, a cycle watch's runners.
+// Both count: the next world is read by the rule (a cell edited there fades
+// on from its value) until the first commit makes it the current one.
+struct WorldPair {
+    World Current{}, Next{};
+
+    int Step(std::int32_t tailLength, const LifeRule& rule) noexcept
+    {
+        return StepWorlds(Current, Next, tailLength, rule);
+    }
+
+    template <typename Between>
+    int Step(std::int32_t tailLength, const LifeRule& rule, Between&& between)
+    {
+        return StepWorlds(Current, Next, tailLength, rule, std::forward<Between>(between));
+    }
+
+    friend bool operator==(const WorldPair&, const WorldPair&) = default;
+};
 
 // ---------------------------------------------------------------- the board
 

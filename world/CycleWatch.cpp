@@ -55,12 +55,6 @@ constexpr HashKeys Keys = MakeKeys();
     return world;
 }
 
-void StepBare(World& world, World& scratch, const LifeRule& rule) noexcept
-{
-    ComputeNextGeneration(world, scratch, 0, rule);
-    world = scratch;
-}
-
 // Whether b's states are a's moved by shift (both empty for two-state rules).
 [[nodiscard]] bool ShiftedStates(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
                                  std::pair<int, int> shift)
@@ -367,7 +361,7 @@ CycleWatch::Snapshot CycleWatch::Replay(std::int64_t at, const LifeRule& rule) c
     World world = WorldOf(copies[static_cast<std::size_t>((from - firstCopy) / CopyEvery)]);
     World scratch = world;
     for (std::int64_t i = from; i < at; ++i) {
-        StepBare(world, scratch, rule);
+        StepWorlds(world, scratch, 0, rule);
     }
     return SnapshotOf(world, 1);
 }
@@ -419,7 +413,7 @@ void CycleWatch::FindMotion(const Snapshot& start, const LifeRule& rule)
     World world = WorldOf(start);
     World scratch = world;
     for (std::int32_t every = 1; every <= period / 2; ++every) {
-        StepBare(world, scratch, rule);
+        StepWorlds(world, scratch, 0, rule);
         if (period % every != 0) {
             continue;
         }
