@@ -299,6 +299,32 @@ bool BoardSession::RunTo(std::int32_t generation)
     return true;
 }
 
+BoardSession::GoTo BoardSession::ReadGoTo(std::string_view typed) const
+{
+    constexpr std::string_view Blanks = " \t\r\n";
+    const std::size_t first = typed.find_first_not_of(Blanks);
+    const std::string_view text =
+        first == std::string_view::npos ? std::string_view() : typed.substr(first, typed.find_last_not_of(Blanks) - first + 1);
+    // Ten digits at most: no overflow on the way, and still past MaxGeneration.
+    std::int64_t target = 0;
+    bool number = !text.empty() && text.size() <= 10;
+    for (const char c : text) {
+        number = number && c >= '0' && c <= '9';
+        target = number ? target * 10 + (c - '0') : target;
+    }
+    GoTo goTo;
+    if (!number || target > MaxGeneration) {
+        goTo.Problem = QuotedText(text, 40) + " is not a generation. The counter takes a whole number from " +
+                       std::to_string(std::int64_t{board.Generation} + 1) + " to " + std::to_string(MaxGeneration) + ".";
+    } else if (target < board.Generation) {
+        goTo.Problem = "The board is at generation " + std::to_string(board.Generation) + ", past " +
+                       std::to_string(target) + ". Undo (Ctrl+Z) steps back.";
+    } else {
+        goTo.Target = static_cast<std::int32_t>(target);
+    }
+    return goTo;
+}
+
 BoardChange BoardSession::RunRound(const StepShow& show, std::chrono::nanoseconds budget, int most)
 {
     if (!running) {

@@ -176,6 +176,15 @@ public:
     // nothing and says false. Whatever ends a run, or a new StartRun, drops
     // the target.
     bool RunTo(std::int32_t target);
+    // The counter's text read as a go-to, alike in every front end: the
+    // generation typed (blanks around it aside) when it is a whole number
+    // from the board's generation to MaxGeneration, else in Problem why not,
+    // in words to show beside the counter.
+    struct GoTo {
+        std::int32_t Target = 0;
+        std::string Problem; // empty when Target is to be gone to (or is the board's own)
+    };
+    [[nodiscard]] GoTo ReadGoTo(std::string_view typed) const;
     [[nodiscard]] std::optional<std::int32_t> Target() const noexcept { return runTarget; }
     // The next piece of the run: at Fast (no pause) generations in order
     // until budget is spent or most are done, at least one; with a pause,

@@ -44,9 +44,6 @@
 
 namespace {
 
-// The speed slider's range on the desktop.
-constexpr int MaxPause = 100;
-
 static_assert(std::endian::native == std::endian::little, "RGBA bytes are written as little-endian words");
 
 // The session, made again (over the same board) when the page's first board
@@ -212,6 +209,20 @@ EMSCRIPTEN_KEEPALIVE int tw_run_to(int target)
         return 0;
     }
     return Act().RunTo(target) ? 1 : 0;
+}
+
+// The counter's Return: the session reads the text typed; 1 when a run to
+// that generation starts, 0 when there is nothing to run (the board is
+// there, or a run goes on to it), -1 when the text is no generation to go
+// to, with the reason in tw_message.
+EMSCRIPTEN_KEEPALIVE int tw_go_to(const char* typed)
+{
+    const BoardSession::GoTo goTo = Act().ReadGoTo(typed);
+    if (!goTo.Problem.empty()) {
+        Out(goTo.Problem);
+        return -1;
+    }
+    return Act().RunTo(goTo.Target) ? 1 : 0;
 }
 
 // The generation a run to a generation ends at; -1 when none is on.
@@ -666,6 +677,17 @@ EMSCRIPTEN_KEEPALIVE int tw_max_rule_text()
 EMSCRIPTEN_KEEPALIVE int tw_max_generation()
 {
     return MaxGeneration;
+}
+
+// The sliders' ends: the longest pause after a generation and the longest tail.
+EMSCRIPTEN_KEEPALIVE int tw_max_pause()
+{
+    return MaxPause;
+}
+
+EMSCRIPTEN_KEEPALIVE int tw_max_tail()
+{
+    return MaxTailLength;
 }
 
 // A cell's side in the picture's pixels.

@@ -72,12 +72,12 @@ QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& captio
     return box;
 }
 
-QSlider* MakeSlider(QWidget* parent, const char* name, QRect geometry, int position, int tickInterval)
+QSlider* MakeSlider(QWidget* parent, const char* name, QRect geometry, int most, int position, int tickInterval)
 {
     auto* slider = new QSlider(Qt::Horizontal, parent);
     slider->setObjectName(QString::fromLatin1(name));
     slider->setGeometry(geometry);
-    slider->setRange(0, 100);
+    slider->setRange(0, most);
     slider->setValue(position);
     slider->setTickInterval(tickInterval);
     slider->setTickPosition(QSlider::TicksBelow);
@@ -118,10 +118,10 @@ TForm1::TForm1(QWidget* parent)
     EditIterations->setGeometry(598, 59, 57, 21);
 
     Label2 = MakeLabel(this, "Label2", QStringLiteral("Fast"), {533, 91, 20, 13});
-    TrackBar1 = MakeSlider(this, "TrackBar1", {557, 88, 79, 21}, 0, 25);
+    TrackBar1 = MakeSlider(this, "TrackBar1", {557, 88, 79, 21}, MaxPause, 0, 25);
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Slow"), {639, 91, 23, 13});
     Label4 = MakeLabel(this, "Label4", QStringLiteral("Short - Tail Length - Long"), {535, 126, 120, 13});
-    TrackBarTail = MakeSlider(this, "TrackBarTail", {532, 139, 130, 28}, 50, 10);
+    TrackBarTail = MakeSlider(this, "TrackBarTail", {532, 139, 130, 28}, MaxTailLength, 50, 10);
 
     ComboBoxCreature = new QComboBox(this);
     ComboBoxCreature->setObjectName(QStringLiteral("ComboBoxCreature"));
@@ -485,35 +485,24 @@ void TForm1::ButtonRunClick()
 
 void TForm1::EditIterationsReturn()
 {
-    const QString text = EditIterations->text().trimmed();
-    const std::int32_t now = session.OnBoard().Generation;
-    bool number = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-    const qlonglong target = number ? text.toLongLong(&number) : -1;
-    QString problem;
-    if (!number || target > MaxGeneration) {
-        problem = tr("\"%1\" is not a generation. The counter takes a whole number from %2 to %3.")
-                      .arg(text.left(40), QString::number(now + 1), QString::number(MaxGeneration));
-    } else if (target < now) {
-        problem = tr("The board is at generation %1, past %2. Undo (Ctrl+Z) steps back.")
-                      .arg(QString::number(now), QString::number(target));
-    }
-    if (!problem.isEmpty()) {
+    const BoardSession::GoTo goTo = session.ReadGoTo(EditIterations->text().toStdString());
+    if (!goTo.Problem.empty()) {
         // Said beside the counter, which keeps the text and the keys so that
         // the mistake is put right where it was made.
         EditIterations->selectAll();
-        QToolTip::showText(EditIterations->mapToGlobal(QPoint(0, EditIterations->height())), problem,
-                           EditIterations);
+        QToolTip::showText(EditIterations->mapToGlobal(QPoint(0, EditIterations->height())),
+                           QString::fromStdString(goTo.Problem), EditIterations);
         return;
     }
     QToolTip::hideText();
     ShowGeneration();
     HandBackKeys();
-    if (target == now || closeRequested) {
+    if (goTo.Target == session.OnBoard().Generation || closeRequested) {
         return;
     }
     // During a run the loop that runs goes on to the target.
     const bool already = session.Running();
-    if (!session.RunTo(static_cast<std::int32_t>(target)) || already) {
+    if (!session.RunTo(goTo.Target) || already) {
         return;
     }
     SetTailControlsVisible(false);

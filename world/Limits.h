@@ -16,3 +16,7 @@ inline constexpr std::int32_t MaxGeneration = 10'000'000;
 
 // The longest tail, the tail slider's end.
 inline constexpr std::int32_t MaxTailLength = 100;
+
+// The longest pause after a generation, in milliseconds: the speed slider's
+// Slow end (0 is Fast).
+inline constexpr std::int32_t MaxPause = 100;
