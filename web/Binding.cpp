@@ -1,4 +1,4 @@
-// The page's way into the core: plain C functions called from app.js, each a
+// The page's way into the core: plain C functions called from binding.js, each a
 // thin wrapper over one call on the board session (BoardSession.h), the one
 // owner of every action, its undo and its rule, so the page steps, edits,
 // reads patterns and switches rules exactly as the desktop window does.

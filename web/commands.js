@@ -1,0 +1,168 @@
+// What the page's commands do (the buttons', the keys' and the tests'), and
+// the core's command table read for the keys, tooltips and the key list.
+//
+// Contract: makeCommands(page) returns the commands, each one call a
+// button or a key makes; they act through the core and mark page.dirty for
+// the next frame to paint. readCommands(page) is the command table with
+// its keys parsed into chords. Nothing is kept here.
+import { ruleError, toCore } from "./binding.js";
+import { linkToBoard, stopLinkRun } from "./link.js";
+import { copyText, download } from "./patterns.js";
+import { isRunning, restartRate, setDelay, setRunning } from "./runloop.js";
+import { $, paint, sentence, showMessage, showRunning } from "./view.js";
+
+export function makeCommands(page) {
+  const api = page.api;
+  return {
+    run() { setRunning(page, true); },
+    stop() { setRunning(page, false); },
+    runOrStop() { setRunning(page, !isRunning(page)); },
+    // Step, a tail and undo end a run: the session decides, and the page
+    // shows it at the next frame.
+    step() {
+      api.stepOnce();
+      page.dirty = true;
+    },
+    undo() { restore(page, api.undo); },
+    redo() { restore(page, api.redo); },
+    reset(kind) {
+      stopLinkRun(page, false);
+      api.reset(kind);
+      page.dirty = true;
+    },
+    speed(by) {
+      const speed = $("speed");
+      speed.value = String(Math.min(100, Math.max(0, Number(speed.value) + by)));
+      setDelay(page, Number(speed.value));
+    },
+    tail(length) {
+      api.setTail(length);
+      $("tail").value = String(api.tail());
+      page.dirty = true;
+    },
+    stopWhenSettled() {
+      api.setStopWhenSettled(api.stopWhenSettled() === 1 ? 0 : 1);
+      page.dirty = true;
+    },
+    liveMarks() {
+      page.view.liveMarks = !page.view.liveMarks;
+      api.setLiveMarks(page.view.liveMarks ? 1 : 0);
+      page.dirty = true;
+    },
+    rule(text) {
+      stopLinkRun(page, false);
+      const error = ruleError(page, text);
+      const size = error === "" ? toCore(page, text, page.limits.ruleBytes) : -1;
+      const done = size >= 0 && api.setRule(size) === 1;
+      showMessage(done ? "" : sentence(error === "" ? api.message() : error));
+      page.dirty = true;
+      return done;
+    },
+    copy() {
+      const rle = api.copyRle();
+      copyText(rle);
+      return rle;
+    },
+    // The counter's Return: the board runs to the generation typed, as one
+    // action; "" when it does, otherwise what is wrong with the text.
+    goTo(text) {
+      const latest = page.limits.generation;
+      const now = api.generation();
+      const typed = text.trim();
+      if (!/^\d{1,10}$/.test(typed) || Number(typed) > latest) {
+        return "\u201c" + typed.slice(0, 40) + "\u201d is not a generation: the counter takes a whole number from " +
+          (now + 1) + " to " + latest + ".";
+      }
+      const target = Number(typed);
+      if (target < now) {
+        return "The board is at generation " + now + ", past " + target + ": undo (Ctrl+Z) steps back.";
+      }
+      if (target > now && api.runTo(target) === 1) {
+        restartRate(page);
+        showRunning(page);
+      }
+      return "";
+    },
+    // The key list, from the same table as the window's F1 list.
+    help() {
+      const table = $("keys-table");
+      table.replaceChildren();
+      for (const command of readCommands(page)) {
+        const row = table.insertRow();
+        const keys = row.insertCell();
+        command.shown.split(", ").filter((key) => key !== "").forEach((key, k) => {
+          if (k > 0) {
+            keys.append(", ");
+          }
+          keys.appendChild(document.createElement("b")).textContent = key;
+        });
+        row.insertCell().textContent = command.does;
+      }
+      $("keys-rules").textContent = api.dyingStatesHelp();
+      const dialog = $("keys");
+      if (!dialog.open) {
+        dialog.showModal();
+      }
+    },
+    // The board as the core paints it, one canvas pixel a picture pixel.
+    downloadPicture() {
+      paint(page);
+      $("board").toBlob((blob) => download(blob, "tintwheel.png"), "image/png");
+    },
+    downloadRle() {
+      download(new Blob([api.copyRle()], { type: "text/plain" }), "tintwheel.rle");
+    },
+    // Every cell's value, fading ones included, as the window's Save writes
+    // them; the tail and the rule are the board's, not the file's.
+    downloadWorld() {
+      download(new Blob([api.worldFile()], { type: "text/plain" }), "tintwheel-world.txt");
+    },
+    link() {
+      const url = linkToBoard(page);
+      const field = $("link-text");
+      field.value = url;
+      field.hidden = false;
+      field.select();
+      copyText(url);
+      return url;
+    },
+  };
+}
+
+// Undo or redo; the tail slider follows a board that came back.
+function restore(page, move) {
+  if (move()) {
+    $("tail").value = String(page.api.tail());
+    page.dirty = true;
+  }
+}
+
+// The page's commands from the core's table: its id, its keys (parsed
+// from their portable text) and its control roles.
+export function readCommands(page) {
+  return page.api.commands().split("\n").filter((line) => line !== "").map((line) => {
+    const [id, shown, keys, does, roles] = line.split("\t");
+    return {
+      id, shown, does,
+      keys: keys === "" ? [] : keys.split("; ").map(parseChord),
+      roles: roles === "" ? [] : roles.split(", "),
+    };
+  });
+}
+
+// "Ctrl+Shift+Z", "Num++": modifiers, each followed by "+", then the key.
+function parseChord(text) {
+  const chord = { ctrl: false, shift: false, alt: false, keypad: false, key: text };
+  const names = { "Ctrl+": "ctrl", "Shift+": "shift", "Alt+": "alt", "Num+": "keypad" };
+  for (let more = true; more;) {
+    more = false;
+    for (const [prefix, flag] of Object.entries(names)) {
+      if (chord.key.length > prefix.length && chord.key.startsWith(prefix)) {
+        chord[flag] = true;
+        chord.key = chord.key.slice(prefix.length);
+        more = true;
+      }
+    }
+  }
+  return chord;
+}
