@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: in the release
 # build (GCC), under AddressSanitizer + UndefinedBehaviorSanitizer, in a
-# release build made with Clang, a bounded fuzz run of every reader of
-# outside input, and the core as WebAssembly with the browser page.
+# release build made with Clang, the tests that use threads under
+# ThreadSanitizer, a bounded fuzz run of every reader of outside input,
+# clang-tidy over the core and the command line, and the core as
+# WebAssembly with the browser page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
@@ -15,13 +17,19 @@ export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 jobs="$(nproc)"
-for preset in release sanitize clang fuzz; do
+for preset in release sanitize clang thread fuzz; do
     echo "==> $preset build"
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$jobs"
     echo "==> $preset tests"
     ctest --preset "$preset"
 done
+
+# clang-tidy's checks (.clang-tidy) on every file of the core and the
+# command line as it compiles, in a build without Qt: a warning fails it.
+echo "==> clang-tidy build"
+cmake --preset tidy
+cmake --build --preset tidy -j "$jobs"
 
 # ---------------------------------------------------------------- the browser page
 # The core built as WebAssembly: its tests under Node, and the page in

@@ -211,13 +211,13 @@ EMSCRIPTEN_KEEPALIVE int tw_run_to(int target)
     return Act().RunTo(target) ? 1 : 0;
 }
 
-// The counter's Return: the session reads the text typed; 1 when a run to
-// that generation starts, 0 when there is nothing to run (the board is
-// there, or a run goes on to it), -1 when the text is no generation to go
-// to, with the reason in tw_message.
-EMSCRIPTEN_KEEPALIVE int tw_go_to(const char* typed)
+// The counter's Return, its text the first size bytes of the text buffer,
+// read by the session: 1 when a run to that generation starts, 0 when there
+// is nothing to run (the board is there, or a run goes on to it), -1 when
+// the text is no generation to go to, with the reason in tw_message.
+EMSCRIPTEN_KEEPALIVE int tw_go_to(std::size_t size)
 {
-    const BoardSession::GoTo goTo = Act().ReadGoTo(typed);
+    const BoardSession::GoTo goTo = Act().ReadGoTo(TextAt(size).value_or(std::string_view()));
     if (!goTo.Problem.empty()) {
         Out(goTo.Problem);
         return -1;

@@ -17,9 +17,9 @@ export function connect(page, module) {
   page.api = bind(module);
   const api = page.api;
   // The core's: the most bytes of a pattern's and of a rule's text, the
-  // latest gen= and a cell's square on the canvas.
+  // latest gen=, a cell's square on the canvas and the sliders' ends.
   page.limits = { patternBytes: api.maxPatternText(), ruleBytes: api.maxRuleText(), generation: api.maxGeneration(),
-                  cellPixels: api.cellSize() };
+                  cellPixels: api.cellSize(), pause: api.maxPause(), tail: api.maxTail() };
   page.limits.cells = api.boardPixels() / page.limits.cellPixels;
 }
 
@@ -35,6 +35,7 @@ function bind(module) {
     setPause: c("tw_set_pause", null, ["number"]),
     runRound: c("tw_run_round", "number", ["number"]),
     runTo: c("tw_run_to", "number", ["number"]),
+    goTo: c("tw_go_to", "number", ["number"]),
     runTarget: c("tw_run_target", "number", []),
     stepOnce: c("tw_step_once", null, []),
     undo: c("tw_undo", "number", []),
@@ -84,6 +85,8 @@ function bind(module) {
     maxPatternText: c("tw_max_pattern_text", "number", []),
     maxRuleText: c("tw_max_rule_text", "number", []),
     maxGeneration: c("tw_max_generation", "number", []),
+    maxPause: c("tw_max_pause", "number", []),
+    maxTail: c("tw_max_tail", "number", []),
     cellSize: c("tw_cell_size", "number", []),
   };
 }

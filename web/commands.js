@@ -32,7 +32,7 @@ export function makeCommands(page) {
     },
     speed(by) {
       const speed = $("speed");
-      speed.value = String(Math.min(100, Math.max(0, Number(speed.value) + by)));
+      speed.value = String(Math.min(page.limits.pause, Math.max(0, Number(speed.value) + by)));
       setDelay(page, Number(speed.value));
     },
     tail(length) {
@@ -66,18 +66,12 @@ export function makeCommands(page) {
     // The counter's Return: the board runs to the generation typed, as one
     // action; "" when it does, otherwise what is wrong with the text.
     goTo(text) {
-      const latest = page.limits.generation;
-      const now = api.generation();
-      const typed = text.trim();
-      if (!/^\d{1,10}$/.test(typed) || Number(typed) > latest) {
-        return "\u201c" + typed.slice(0, 40) + "\u201d is not a generation: the counter takes a whole number from " +
-          (now + 1) + " to " + latest + ".";
+      // A text too long for the core is no generation either: read as none.
+      const started = api.goTo(Math.max(0, toCore(page, text, page.limits.patternBytes)));
+      if (started < 0) {
+        return api.message();
       }
-      const target = Number(typed);
-      if (target < now) {
-        return "The board is at generation " + now + ", past " + target + ": undo (Ctrl+Z) steps back.";
-      }
-      if (target > now && api.runTo(target) === 1) {
+      if (started === 1) {
         restartRate(page);
         showRunning(page);
       }

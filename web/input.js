@@ -43,6 +43,8 @@ export function wireInput(page, commands) {
   $("random").addEventListener("click", () => commands.reset(1));
   $("dead").addEventListener("click", () => commands.reset(0));
   $("beginning").addEventListener("click", () => commands.reset(2));
+  $("speed").max = String(page.limits.pause);
+  $("tail").max = String(page.limits.tail);
   $("speed").addEventListener("input", () => setDelay(page, Number($("speed").value)));
   $("tail").addEventListener("input", () => commands.tail(Number($("tail").value)));
   $("undo").addEventListener("click", commands.undo);

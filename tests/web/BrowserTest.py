@@ -427,7 +427,7 @@ class ControlsTest(PageTest):
             self.assertEqual(self.cell_colour(x, y), (255, 255, 255), (x, y))
         # Behind the board or no generation: a message, and nothing moves.
         self.press("s")
-        for typed, says in (("0", "undo"), ("many", "not a generation"), ("-5", "not a generation")):
+        for typed, says in (("0", "Undo"), ("many", "not a generation"), ("-5", "not a generation")):
             counter.click()
             self.chord(Keys.CONTROL, "a")
             self.press(typed + Keys.ENTER)
