@@ -24,7 +24,6 @@
 #include "World.h"
 
 #include <optional>
-#include <string>
 
 #include <filesystem>
 #include <istream>

@@ -1,5 +1,7 @@
 #include "LinkQuery.h"
 
+#include "BoardFile.h"
+#include "BoardSession.h"
 #include "Limits.h"
 #include "ShownText.h"
 
@@ -133,4 +135,47 @@ LinkQuery ReadLinkQuery(std::string_view query)
     link.Run = has("run") && !has("paused");
     link.Embed = has("embed");
     return link;
+}
+
+std::string ApplyLink(const LinkQuery& link, BoardSession& session)
+{
+    std::vector<std::string> problems = link.Problems;
+    if (link.Tail) {
+        session.ChangeTail(*link.Tail);
+    }
+    bool placed = false;
+    if (link.Pattern && problems.empty()) {
+        const std::string_view pattern = *link.Pattern;
+        std::string_view error = "it holds no pattern";
+        // A link carries a pattern, never a world file.
+        OpenResult opened;
+        if (!IsWorldFileText(pattern)) {
+            opened = session.OpenText(pattern, OpenTarget::Current, link.Rule);
+            placed = opened.Kind == FileKind::PatternText;
+            error = opened.Error;
+        }
+        if (!placed) {
+            while (!error.empty() && (error.back() == '.' || error.back() == ' ')) {
+                error.remove_suffix(1);
+            }
+            problems.push_back("rle= is not a pattern Tintwheel can open: " + std::string(error));
+        }
+    }
+    if (!placed) {
+        if (link.Seed) {
+            session.SeedRandom(*link.Seed);
+        }
+        session.Reset(ResetKind::Random);
+        if (link.Rule && problems.empty()) {
+            session.ChangeRule(*link.Rule);
+        }
+    }
+    if (problems.empty()) {
+        return {};
+    }
+    std::string message = "This link has a problem, so the board is random: ";
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        message.append(i == 0 ? "" : "; ").append(problems[i]);
+    }
+    return message + ".";
 }

@@ -38,3 +38,13 @@ struct LinkQuery {
 };
 
 [[nodiscard]] LinkQuery ReadLinkQuery(std::string_view query);
+
+class BoardSession;
+
+// Puts what link asks for on the session's board: its tail, then its
+// pattern (with rule= in place of the pattern's own rule, whatever that
+// names) or a random board (from seed=), then rule= on a random board. A
+// link with a problem gets a random board and none of its rule. Returns the
+// message to show: "" when all went well, otherwise the problems, in one
+// sentence. gen= and run are the front end's to start.
+[[nodiscard]] std::string ApplyLink(const LinkQuery& link, BoardSession& session);

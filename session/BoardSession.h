@@ -100,6 +100,9 @@ public:
     BoardSession(Board on, std::mt19937_64& generator, RunSettings settings);
     // A session holds references into itself.
     BoardSession(const BoardSession&) = delete;
+    // The generator behind Random resets starts again from seed, so that the
+    // boards after it repeat (tintwheel --seed, a link's seed=).
+    void SeedRandom(std::uint64_t seed) noexcept { random.seed(seed); }
     BoardSession& operator=(const BoardSession&) = delete;
 
     [[nodiscard]] const Board& OnBoard() const noexcept { return board; }

@@ -1,8 +1,12 @@
 // The page's link reader: what a query asks for, and what it refuses.
 #include "LinkQuery.h"
 
+#include "BoardSession.h"
+#include "CoreState.h"
+
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 using namespace std::string_literals;
@@ -89,4 +93,36 @@ TEST(LinkQueryTest, TheFirstOfANameCountsAndJunkIsLeftAside)
     EXPECT_EQ(link.Tail, 7);
     EXPECT_EQ(link.Pattern, "\xE2(\xA1");
     EXPECT_FALSE(link.Generation);
+}
+
+// A link put on a board of the test's own: the same query gives the same
+// board, the pattern in the middle under rule=, and a damaged pattern a
+// random board with the reason.
+TEST(LinkQueryTest, AppliesWhatItAsksForToTheBoard)
+{
+    const auto applied = [](const char* query, OwnBoard& own) {
+        std::mt19937_64 random(1);
+        BoardSession session(own.View(), random);
+        return ApplyLink(ReadLinkQuery(query), session);
+    };
+    const auto glider = std::make_unique<OwnBoard>();
+    EXPECT_EQ(applied("rle=x%3D3%2Cy%3D3%0Abo%242bo%243o!&tail=20&rule=HighLife", *glider), "");
+    EXPECT_EQ(glider->TailLength, 20);
+    EXPECT_EQ(RuleName(glider->Rule), "HighLife");
+    EXPECT_EQ(LiveCells(glider->Current, LiveValueFor(glider->TailLength)), (CellSet{{49, 48}, {50, 49}, {48, 50}, {49, 50}, {50, 50}}));
+
+    const auto seeded = std::make_unique<OwnBoard>();
+    const auto again = std::make_unique<OwnBoard>();
+    EXPECT_EQ(applied("seed=7", *seeded), "");
+    EXPECT_EQ(applied("seed=7", *again), "");
+    EXPECT_EQ(seeded->Current, again->Current);
+    EXPECT_GT(CountCells(seeded->Current, LiveValueFor(seeded->TailLength)), 1000);
+
+    const auto damaged = std::make_unique<OwnBoard>();
+    const std::string message = applied("rle=x%3D3%2Cy%3D3%0Ab%3Fo!&rule=HighLife", *damaged);
+    EXPECT_EQ(message.rfind("This link has a problem, so the board is random: rle= is not a pattern", 0), 0u) << message;
+    EXPECT_EQ(message.back(), '.');
+    EXPECT_EQ(message.find(".;"), std::string::npos);
+    EXPECT_EQ(RuleName(damaged->Rule), "Life");
+    EXPECT_GT(CountCells(damaged->Current, LiveValueFor(damaged->TailLength)), 1000);
 }

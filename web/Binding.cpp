@@ -139,14 +139,6 @@ std::string RuleError(std::optional<std::string_view> text, LifeRule& rule)
     return {};
 }
 
-std::string_view WithoutFullStop(std::string_view text)
-{
-    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // The link the page was opened with, as ReadLinkQuery read it.
 LinkQuery Link;
 std::array<std::int32_t, 3> LinkAsks{};
@@ -513,48 +505,11 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_read_link(std::size_t size)
     return LinkAsks.data();
 }
 
-// Puts the link read last on the board: its tail, then its pattern (with
-// rule= in place of the pattern's own rule, whatever that names) or a random
-// board (from seed=), then rule= on a random board. A link with a problem
-// gets a random board and none of its rule. Returns the message to show:
-// "" when all went well, otherwise the problems, in one sentence.
+// Puts the link read last on the board (ApplyLink); returns the message to
+// show, "" when all went well.
 EMSCRIPTEN_KEEPALIVE const char* tw_open_link()
 {
-    std::vector<std::string> problems = Link.Problems;
-    if (Link.Tail) {
-        Act().ChangeTail(*Link.Tail);
-    }
-    bool placed = false;
-    if (Link.Pattern && problems.empty()) {
-        const std::string_view pattern = *Link.Pattern;
-        std::string error = "it holds no pattern";
-        // A link carries a pattern, never a world file.
-        if (!IsWorldFileText(pattern)) {
-            const OpenResult opened = Act().OpenText(pattern, OpenTarget::Current, Link.Rule);
-            placed = opened.Kind == FileKind::PatternText;
-            error = opened.Error;
-        }
-        if (!placed) {
-            problems.push_back("rle= is not a pattern Tintwheel can open: " + std::string(WithoutFullStop(error)));
-        }
-    }
-    if (!placed) {
-        if (Link.Seed) {
-            SeedRandom(*Link.Seed);
-        }
-        Act().Reset(ResetKind::Random);
-        if (Link.Rule && problems.empty()) {
-            Act().ChangeRule(*Link.Rule);
-        }
-    }
-    if (problems.empty()) {
-        return Out({});
-    }
-    std::string message = "This link has a problem, so the board is random: ";
-    for (std::size_t i = 0; i < problems.size(); ++i) {
-        message.append(i == 0 ? "" : "; ").append(problems[i]);
-    }
-    return Out(message + ".");
+    return Out(ApplyLink(Link, Act()));
 }
 
 // The first size bytes of the text buffer cleaned to stand in a message, at
