@@ -32,13 +32,18 @@ std::error_code SaveWorldFile(const World& world, const fs::path& path)
     return WriteFileAtomically(path, WorldFileText(world));
 }
 
-std::error_code SaveWorldFile(const World& world, const fs::path& path, const LifeRule& rule, std::int32_t tailLength)
+std::string WorldFileText(const World& world, const LifeRule& rule, std::int32_t tailLength)
 {
     std::string text = WorldFileText(world);
-    if (rule.IsGenerations()) {
+    if (rule.IsGenerations() || tailLength != StartTailLength) {
         text += "rule " + RuleSpelling(rule) + " tail " + std::to_string(tailLength) + "\r\n";
     }
-    return WriteFileAtomically(path, text);
+    return text;
+}
+
+std::error_code SaveWorldFile(const World& world, const fs::path& path, const LifeRule& rule, std::int32_t tailLength)
+{
+    return WriteFileAtomically(path, WorldFileText(world, rule, tailLength));
 }
 
 std::optional<WorldNote> ReadWorldNote(std::istream& in)

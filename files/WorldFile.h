@@ -15,9 +15,13 @@
 // value.
 //
 // A board under a rule with dying states (Generations) needs its rule and
-// tail to say which values are dying: its file ends with one more line after
-// the 10 000 values, "rule 345/2/4 tail 50", which readers that stop at the
-// 10 000th value never see. A two-state board's file has no such line.
+// tail to say which values are dying, and a board under any tail but the
+// start's needs its tail to say which value is live: its file ends with one
+// more line after the 10 000 values, "rule 345/2/4 tail 50", which readers
+// that stop at the 10 000th value never see. The program's own opens move
+// the values to the board's tail by it, so live cells come back live. A
+// two-state board's file at the start tail has no such line: it is the file
+// it always was, read under the tail in force.
 #pragma once
 
 #include "LifeRule.h"
@@ -41,8 +45,11 @@
 // left alone. Returns an empty error_code on success.
 [[nodiscard]] std::error_code SaveWorldFile(const World& world, const std::filesystem::path& path);
 
-// The same, with the line that names the rule and the tail when the rule
-// has dying states.
+// The text with the line that names the rule and the tail, where the rule
+// has dying states or the tail is not StartTailLength.
+[[nodiscard]] std::string WorldFileText(const World& world, const LifeRule& rule, std::int32_t tailLength);
+
+// SaveWorldFile of that text.
 [[nodiscard]] std::error_code SaveWorldFile(const World& world, const std::filesystem::path& path, const LifeRule& rule,
                                             std::int32_t tailLength);
 

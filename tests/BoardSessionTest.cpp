@@ -906,16 +906,20 @@ std::vector<std::vector<int>> StatesAhead(World current, std::int32_t tail, cons
 
 } // namespace
 
-// A world file of a Generations board names its rule and tail after the
-// values: reopened on a board of another rule and tail, it runs on as the
-// saved board would; a reader that stops at the 10 000th value reads the
-// same values; a two-state board's file is the file it always was.
-TEST_F(BoardSessionTest, AGenerationsWorldFileReopensToTheSameFuture)
+// A world file of a Generations board, or of any board at another tail than
+// the start's, names its rule and tail after the values: reopened on a board
+// of another rule and tail, it runs on as the saved board would, its live
+// cells live; a reader that stops at the 10 000th value reads the same
+// values; a two-state board's file at the start tail is the file it always
+// was.
+TEST_F(BoardSessionTest, AWorldFileReopensToTheSameFuture)
 {
-    LifeRule starWars, brain;
+    LifeRule starWars, brain, highLife;
+    const LifeRule life = LifeRule::Conway();
     std::string error;
     ASSERT_TRUE(ParseRule("Star Wars", starWars, error));
     ASSERT_TRUE(ParseRule("/2/40", brain, error));
+    ASSERT_TRUE(ParseRule("HighLife", highLife, error));
     struct Case {
         const LifeRule* rule;
         std::int32_t savedTail, openedTail;
@@ -923,6 +927,8 @@ TEST_F(BoardSessionTest, AGenerationsWorldFileReopensToTheSameFuture)
     const Case cases[] = {
         {&starWars, 50, 50}, {&starWars, 0, 50}, {&starWars, 50, 0}, {&starWars, 3, 1},
         {&brain, 50, 10},    {&brain, 10, 50},   {&brain, 0, 100},
+        {&life, 0, 50},      {&life, 1, 50},     {&life, 40, 50},    {&life, 100, 50},
+        {&highLife, 40, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << RuleSpelling(*c.rule) << " saved at tail " << c.savedTail
@@ -950,6 +956,7 @@ TEST_F(BoardSessionTest, AGenerationsWorldFileReopensToTheSameFuture)
         BoardSession reopened(board.View(), unused);
         ASSERT_EQ(reopened.StartFrom(path).Kind, FileKind::WorldValues);
         EXPECT_EQ(board.Rule, *c.rule);
+        EXPECT_EQ(CountCells(board.Current, LiveValueFor(c.openedTail)), CountCells(saved, LiveValueFor(c.savedTail)));
         EXPECT_EQ(StatesAhead(board.Current, c.openedTail, board.Rule, 20), StatesAhead(saved, c.savedTail, *c.rule, 20));
     }
 

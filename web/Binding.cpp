@@ -485,7 +485,8 @@ EMSCRIPTEN_KEEPALIVE const char* tw_copy_rle()
 // Save writes it: the page's world download, which both open again.
 EMSCRIPTEN_KEEPALIVE const char* tw_world_file()
 {
-    return Out(WorldFileText(Act().OnBoard().Current));
+    const Board& board = Act().OnBoard();
+    return Out(WorldFileText(board.Current, board.Rule, board.TailLength));
 }
 
 // ---------------------------------------------------------------- links

@@ -32,7 +32,7 @@ extern LifeRule BoardRule;
 // A board with storage of its own, at the program's start values.
 struct OwnBoard {
     World Current{}, Next{}, Beginning{};
-    std::int32_t TailLength = 50, PreviousTailLength = 50, Generation = 0;
+    std::int32_t TailLength = StartTailLength, PreviousTailLength = StartTailLength, Generation = 0;
     LifeRule Rule;
 
     [[nodiscard]] Board View() noexcept

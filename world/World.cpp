@@ -6,7 +6,7 @@
 #include <chrono>
 
 World CurrentWorld{}, NextWorld{}, BeginningWorld{};
-std::int32_t TailLength = 50, PreviousTailLength = 50, Generation = 0;
+std::int32_t TailLength = StartTailLength, PreviousTailLength = StartTailLength, Generation = 0;
 
 void FillRandom(World& world, CellValue live, std::mt19937_64& random)
 {

@@ -51,6 +51,9 @@ using Column = IntArray<CellValue, WorldSize>;
 // every pass and in the world file, y the row from the top.
 using World = IntArray<Column, WorldSize>;
 
+// The tail at start, the tail slider's middle.
+inline constexpr std::int32_t StartTailLength = 50;
+
 // Live is one above the longest fade.
 [[nodiscard]] constexpr CellValue LiveValueFor(std::int32_t tailLength) noexcept
 {
