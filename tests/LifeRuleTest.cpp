@@ -115,6 +115,11 @@ TEST(LifeRuleTest, NamesReadAsTheirRulesWhateverTheirCaseAndSpaces)
         EXPECT_EQ(Parsed(RuleName(rule)), rule);
     }
     EXPECT_EQ(Parsed("DayAndNight"), Parsed("Day & Night"));
+    // The apostrophe is as optional as the spaces: Golly's rule files spell
+    // the name without either, and a typed one may be the typographer's.
+    for (const char* name : {"brians brain", "BriansBrain", "brian's brain", "Brian\u2019s Brain"}) {
+        EXPECT_EQ(Parsed(name), Parsed("/2/3")) << name;
+    }
 }
 
 // What some names are known for among Life players, seen on a soup run by

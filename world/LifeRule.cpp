@@ -170,16 +170,21 @@ constexpr NamedRule Named[] = {
     {"Xtasy", "1456/2356/16"},
 };
 
-// A name as Golly spells it, whatever the case and the spaces, "&" also
-// written "and": "Day & Night", "day&night" and "DayAndNight" are one name,
-// "Life!" and "L-i-f-e" are none.
+// A name as Golly spells it, whatever the case, the spaces and the
+// apostrophes (' or the typographer's U+2019), "&" also written "and":
+// "Day & Night", "day&night" and "DayAndNight" are one name, and so are
+// "Brian's Brain" and "BriansBrain"; "Life!" and "L-i-f-e" are none.
 std::string NameKey(std::string_view text)
 {
+    constexpr std::string_view Apostrophe = "\u2019";
     std::string key;
-    for (const char c : text) {
-        if (c == '&') {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (text.substr(i, Apostrophe.size()) == Apostrophe) {
+            i += Apostrophe.size() - 1;
+        } else if (c == '&') {
             key += "and";
-        } else if (c != ' ') {
+        } else if (c != ' ' && c != '\'') {
             key += Lower(c);
         }
     }
