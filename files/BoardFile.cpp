@@ -31,6 +31,47 @@ bool StartsAWorldFile(int first) noexcept
     return first == std::char_traits<char>::eof() || (first >= '0' && first <= '9') || first == '+' || first == '-';
 }
 
+// What a file that holds no world or pattern is, where its first bytes or a
+// word a Golly script cannot do without say so: the words after "it is", or
+// nothing.
+std::string_view KnownKind(std::string_view text) noexcept
+{
+    const auto first = std::find_if_not(text.begin(), text.end(), [](char c) { return IsWhiteSpace(c); });
+    const std::string_view start = text.substr(static_cast<std::size_t>(first - text.begin()));
+    if (start.starts_with("[M2]")) {
+        return "a macrocell file (Golly's .mc), which Tintwheel does not read";
+    }
+    if (text.starts_with("\x89PNG")) {
+        return "a PNG image";
+    }
+    if (text.starts_with("GIF87a") || text.starts_with("GIF89a")) {
+        return "a GIF image";
+    }
+    if (text.starts_with("\xFF\xD8\xFF")) {
+        return "a JPEG image";
+    }
+    if (text.starts_with("RIFF") && text.substr(8, 4) == "WEBP") {
+        return "a WebP image";
+    }
+    if (start.starts_with("--") || text.find("golly()") != std::string_view::npos) {
+        return "a Lua script";
+    }
+    if (text.find("import golly") != std::string_view::npos || text.find("from golly") != std::string_view::npos) {
+        return "a Python script";
+    }
+    if (start.starts_with("#!")) {
+        return "a script";
+    }
+    return {};
+}
+
+std::string HoldsNothing(std::string_view text)
+{
+    const std::string_view kind = KnownKind(text);
+    return "The file holds no world or pattern" + (kind.empty() ? std::string() : ": it is " + std::string(kind)) +
+           ".";
+}
+
 std::string TooLargeForAPattern()
 {
     return "The file is larger than " + std::to_string(PatternFileLimit >> 20) + " MB, too large for a pattern.";
@@ -44,6 +85,10 @@ FileKind ReadPatternText(std::string_view text, Pattern& pattern, std::string& e
     case PatternRead::Read:
         break;
     case PatternRead::Damaged:
+        // A script or an image is no damaged pattern: say what it is.
+        if (!KnownKind(text).empty()) {
+            error = HoldsNothing(text);
+        }
         return FileKind::Damaged;
     case PatternRead::TooLarge:
         return FileKind::TooLarge;
@@ -109,11 +154,22 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
             break;
         }
     }
-    if (StartsAWorldFile(in.peek())) {
-        if (ReadWorldValues(world, in) == WorldSize * WorldSize && note != nullptr) {
+    if (const int first = in.peek(); StartsAWorldFile(first)) {
+        const int read = ReadWorldValues(world, in);
+        if (read == WorldSize * WorldSize && note != nullptr) {
             *note = ReadWorldNote(in);
         }
-        return FileKind::WorldValues;
+        if (read > 0) {
+            return FileKind::WorldValues;
+        }
+        // Not one value: what the file is, from its start (a sign the
+        // failed value took, and a few kilobytes after it).
+        in.clear();
+        std::string start = first == '+' || first == '-' ? std::string(1, static_cast<char>(first)) : std::string();
+        std::string rest;
+        static_cast<void>(ReadRest(in, rest, 4096));
+        error = HoldsNothing(start + rest.substr(0, 4096));
+        return FileKind::Damaged;
     }
     std::string rest;
     if (!ReadRest(in, rest, PatternFileLimit - std::min(text.size(), PatternFileLimit))) {
@@ -133,9 +189,16 @@ FileKind ReadWorldOrPatternText(std::string_view text, World& world, Pattern& pa
     if (IsWorldFileText(text)) {
         std::istringstream in{std::string(text)};
         in.imbue(std::locale::classic());
-        if (ReadWorldValues(world, in) == WorldSize * WorldSize && note != nullptr) {
+        World read = world;
+        const int values = ReadWorldValues(read, in);
+        if (values == 0) {
+            error = HoldsNothing(text);
+            return FileKind::Damaged;
+        }
+        if (values == WorldSize * WorldSize && note != nullptr) {
             *note = ReadWorldNote(in);
         }
+        world = read;
         return FileKind::WorldValues;
     }
     if (text.size() > PatternFileLimit) {

@@ -4,7 +4,10 @@
 // A file that is empty or only white space, or whose first character after
 // white space is a digit or a sign, is a world file, read exactly as
 // LoadWorldFile reads it; anything else is read as a pattern. This is the
-// one place that tells the two apart. A name that is not a regular file is
+// one place that tells the two apart. A world file of which not one value
+// can be read, and a file that is no pattern, is refused with the words
+// "holds no world or pattern" and, where its start shows it, what it is (a
+// script, a macrocell file, an image). A name that is not a regular file is
 // refused at once, without blocking (InputFile.h).
 #pragma once
 

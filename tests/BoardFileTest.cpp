@@ -38,9 +38,8 @@ TEST_F(BoardFileTest, TellsWorldFilesFromPatterns)
         std::string text;
         FileKind kind;
         CellValue first; // cell (0, 0) of a world file; of the board for a pattern
+        const char* says = ""; // in the reason a file is refused
     } cases[] = {
-        {"empty", "", FileKind::WorldValues, Untouched},
-        {"only white space", " \r\n\t\v\f", FileKind::WorldValues, Untouched},
         {"values", "0 0 0 ", FileKind::WorldValues, 0},
         {"white space, then a value", "\r\n  51 0 ", FileKind::WorldValues, 51},
         {"a minus sign", "-3 ", FileKind::WorldValues, -3},
@@ -52,6 +51,14 @@ TEST_F(BoardFileTest, TellsWorldFilesFromPatterns)
         {"RLE with no header", "\n bo$2bo$3o!", FileKind::PatternText, Untouched},
         {"a no-break space is no white space", "\xA0" "5", FileKind::Damaged, Untouched},
         {"a byte order mark before a number", "\xEF\xBB\xBF" "0", FileKind::Damaged, Untouched},
+        // Neither a value nor a pattern: said, with what the file is where that shows.
+        {"empty", "", FileKind::Damaged, Untouched, "holds no world or pattern."},
+        {"only white space", " \r\n\t\v\f", FileKind::Damaged, Untouched, "holds no world or pattern."},
+        {"a sign and no number", "-- comment\n", FileKind::Damaged, Untouched, "holds no world or pattern: it is a Lua script"},
+        {"a Lua script for Golly", "-- Draws a loop.\nlocal g = golly()\n", FileKind::Damaged, Untouched, "Lua script"},
+        {"a Python script for Golly", "# A loop.\nimport golly as g\n", FileKind::Damaged, Untouched, "Python script"},
+        {"a macrocell file", "[M2] (golly 3.3)\n#R B3/S23\n", FileKind::Damaged, Untouched, "macrocell"},
+        {"a PNG image", "\x89PNG\r\n\x1A\n", FileKind::Damaged, Untouched, "a PNG image"},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -65,8 +72,14 @@ TEST_F(BoardFileTest, TellsWorldFilesFromPatterns)
         EXPECT_EQ(world[0][0], c.first);
         EXPECT_EQ(pattern != Sentinel(), c.kind == FileKind::PatternText);
         EXPECT_EQ(error.empty(), c.kind != FileKind::Damaged) << error;
-        // Text is told apart as its file is.
-        EXPECT_EQ(IsWorldFileText(c.text), c.kind == FileKind::WorldValues);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        // Text is read as its file is.
+        World fromText = Filled(Untouched);
+        Pattern textPattern = Sentinel();
+        std::string textError;
+        EXPECT_EQ(ReadWorldOrPatternText(c.text, fromText, textPattern, textError), c.kind) << textError;
+        EXPECT_EQ(fromText[0][0], c.first);
+        EXPECT_NE(textError.find(c.says), std::string::npos) << textError;
     }
 }
 
