@@ -8,6 +8,7 @@
 #include "FuzzChecks.h"
 #include "LifeRule.h"
 #include "ShownText.h"
+#include "TextScan.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,18 +18,6 @@
 #include <string_view>
 
 namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 LifeRule ReadBack(std::string_view text)
 {
@@ -54,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(error.back() == '.' && error.compare(error.size() - 2, 2, "..") != 0);
         return 0;
     }
-    const std::string_view body = Trimmed(text);
+    const std::string_view body = TextScan::Trim(text, TextScan::RuleBlanks);
     Check(body.size() <= MaxRuleTextLength);
     Check(std::none_of(body.begin(), body.end(), IsControl));
     Check(ReadBack(RuleSpelling(rule)) == rule);

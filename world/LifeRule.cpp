@@ -2,12 +2,19 @@
 #include "LifeRule.h"
 
 #include "ShownText.h"
+#include "TextScan.h"
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <optional>
 #include <vector>
+
+using TextScan::AllDigits;
+using TextScan::IsDigit;
+using TextScan::IsLetter;
+using TextScan::Lower;
+using TextScan::RuleBlanks;
+using TextScan::Trim;
 
 namespace {
 
@@ -120,12 +127,6 @@ const LetterMap& Letters() noexcept
 }
 
 // ---------------------------------------------------------------- names
-
-char Lower(char c) noexcept
-{
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
 
 constexpr NamedRule Named[] = {
     {"Life", "B3/S23"},
@@ -283,28 +284,6 @@ bool IsIsotropic(const LifeRule& rule) noexcept
 
 // ---------------------------------------------------------------- reading
 
-std::string_view Trim(std::string_view text) noexcept
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-bool IsDigit(char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
-
-bool AllDigits(std::string_view text) noexcept
-{
-    return std::all_of(text.begin(), text.end(), IsDigit);
-}
-
 std::string LetterList(std::span<const Letter> letters)
 {
     std::string list;
@@ -337,7 +316,7 @@ std::optional<std::string> ReadPart(std::string_view part, unsigned centre, Life
         }
         const auto letters = LettersFor(count);
         unsigned chosen = 0; // bit per letter
-        for (; i < part.size() && std::isalpha(static_cast<unsigned char>(part[i])) != 0; ++i) {
+        for (; i < part.size() && IsLetter(part[i]); ++i) {
             const char letter = Lower(part[i]);
             const auto found = std::find_if(letters.begin(), letters.end(),
                                             [&](const Letter& l) { return l.letter == letter; });
@@ -625,14 +604,14 @@ std::uint32_t LifeRule::BlockMask() const noexcept
 
 std::string_view IgnoredGridSuffix(std::string_view text) noexcept
 {
-    text = Trim(text);
+    text = Trim(text, RuleBlanks);
     const std::size_t colon = text.find(':');
     return colon == std::string_view::npos ? std::string_view{} : text.substr(colon);
 }
 
 bool ParseRule(std::string_view text, LifeRule& rule, std::string& error)
 {
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = Trim(text, RuleBlanks);
     const auto fail = [&](const std::string& reason) {
         error = "Rule " + QuotedText(trimmed, 60) + ": " + reason + ".";
         return false;
@@ -652,10 +631,9 @@ bool ParseRule(std::string_view text, LifeRule& rule, std::string& error)
     }
     std::string_view body = trimmed;
     if (const std::string_view suffix = IgnoredGridSuffix(trimmed); !suffix.empty()) {
-        body = Trim(body.substr(0, body.size() - suffix.size()));
+        body = Trim(body.substr(0, body.size() - suffix.size()), RuleBlanks);
         const std::string_view grid = suffix.substr(1);
-        const bool known = !grid.empty() && std::string_view("TPKCS").find(static_cast<char>(std::toupper(
-                                                static_cast<unsigned char>(grid[0])))) != std::string_view::npos;
+        const bool known = !grid.empty() && std::string_view("tpkcs").find(Lower(grid[0])) != std::string_view::npos;
         const bool plain = std::all_of(grid.begin() + (grid.empty() ? 0 : 1), grid.end(), [](char c) {
             return IsDigit(c) || c == ',' || c == '+' || c == '-' || c == '*' || c == '~';
         });
