@@ -16,3 +16,8 @@ inline constexpr std::int32_t MaxGeneration = 10'000'000;
 
 // The longest tail, the tail slider's end.
 inline constexpr std::int32_t MaxTailLength = 100;
+
+// How far a board is run to find its cycle when no one says: the last
+// generation --identify looks at, and the reach of the search for one whole
+// loop of an animation, in the window and on the command line.
+inline constexpr std::int32_t DefaultIdentifyGenerations = 100'000;
