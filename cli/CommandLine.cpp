@@ -122,8 +122,8 @@ public:
     [[nodiscard]] std::string Read(const std::vector<std::string>& arguments);
 
 private:
-    // The name, or where it is unknown false and the name kept for the
-    // message.
+    // Marks the option the name stands for as given; false, with the name
+    // kept for the message, when it stands for none.
     bool Found(std::string_view name);
     // The value that follows a found option, "=" and on or the next
     // argument, and false with the reason kept when it is missing or not
@@ -176,9 +176,9 @@ bool Arguments::TakeValue(std::string_view name, std::string_view argument, cons
 
 // The single-dash word "-hv" is -h and -v, one character at a time: each
 // as a message shows it, and where it ends in the word. A character beyond
-// U+FFFF counts as the two halves UTF-16 makes of it, which a message shows
-// as '?' (or, for a half that looks like one, as the byte it stands for), as
-// it always has.
+// U+FFFF counts as the two halves UTF-16 makes of it, as it always has, and
+// a message shows each half as '?', or as a byte where the second half is
+// U+DC80 to U+DCFF (the way a byte of no character used to be kept).
 struct Character {
     std::string Shown;
     std::size_t End;
