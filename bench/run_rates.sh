@@ -18,7 +18,7 @@ for _ in 1 2 3; do
         | python3 -c 'import json, sys; b = json.load(sys.stdin)["benchmarks"][0]; print(round(1e9 / b["cpu_time"]))')")
     # Wall time against the window's, processor time against the core's
     # (which Google Benchmark gives in processor time).
-    times=$({ /usr/bin/time -f "%e %U %S" "$BUILD/window/tintwheel" --population "$GENERATIONS" --seed 2026 > /dev/null; } 2>&1)
+    times=$({ /usr/bin/time -f "%e %U %S" "$BUILD/cli/tintwheel" --population "$GENERATIONS" --seed 2026 > /dev/null; } 2>&1)
     headless+=("$(echo "$times" | awk -v n="$GENERATIONS" '{ printf "%d", n / $1 }')")
     headlessCpu+=("$(echo "$times" | awk -v n="$GENERATIONS" '{ printf "%d", n / ($2 + $3) }')")
     read -r rate shown < <("$BUILD/bench/run_loop_bench" --benchmark_filter=BM_RunFast --benchmark_format=json \

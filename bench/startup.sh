@@ -19,7 +19,7 @@ bare=() tintwheel=()
 for _ in $(seq "$RUNS"); do
     bare+=("$("$PROBE" "${BACKGROUND[@]}" -- "$BUILD/bench/bare_window")")
     sleep 0.3
-    tintwheel+=("$("$PROBE" "${BACKGROUND[@]}" "${BOARD[@]}" -- "$BUILD/window/tintwheel")")
+    tintwheel+=("$("$PROBE" "${BACKGROUND[@]}" "${BOARD[@]}" -- "$BUILD/cli/tintwheel")")
     sleep 0.3
 done
 b=$(printf '%s\n' "${bare[@]}" | median)

@@ -2,12 +2,13 @@
 # Debian or Ubuntu machine. Sourced by run.sh (what building and running the
 # program needs) and test.sh (that, and the test tools).
 
-# The compiler, Qt, giflib and libwebp: enough to build and run the
-# program. libwebp-dev brings the animation encoder (libwebpmux) that writes
-# --export-webp and its decoder (libwebpdemux) that the tests read it with.
+# The compiler, Qt, libpng, giflib and libwebp: enough to build and run the
+# program. libpng writes the PNG pictures (--export-png, Ctrl+E); libwebp-dev
+# brings the animation encoder (libwebpmux) that writes --export-webp and its
+# decoder (libwebpdemux) that the tests read it with.
 tintwheel_program_packages=(
     cmake g++ make pkg-config
-    qt6-base-dev libxcb1-dev libgif-dev zlib1g-dev libwebp-dev
+    qt6-base-dev libxcb1-dev libpng-dev libgif-dev zlib1g-dev libwebp-dev
 )
 
 # GoogleTest and Google Benchmark, Clang and its sanitizer runtimes, a

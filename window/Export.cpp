@@ -3,12 +3,12 @@
 #include "FileError.h"
 #include "Unit1.h"
 
-#include "CommandLine.h"
 #include "GifAnimation.h"
+#include "Limits.h"
 #include "WebpAnimation.h"
 #include "PaintBox.h"
 #include "Paths.h"
-#include "Picture.h"
+#include "PngPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -150,12 +150,12 @@ void TForm1::ExportPicture()
     }
     // The board as it is on screen, live-cell marks and all.
     const Board& board = session.OnBoard();
-    const QString reason = WritePng(PaintPicture(board.Current, CellColours(board.TailLength, board.Rule.States()),
-                                                 exportScale->currentData().toInt(), PaintBox1->LiveMarks()),
-                                    path);
-    if (!reason.isEmpty()) {
-        ShowError(tr("Tintwheel could not export"),
-                  tr("The picture could not be written to \"%1\".\n\n%2").arg(PathText(path), reason));
+    const std::error_code error =
+        WritePngPicture(path, board.Current, CellColours(board.TailLength, board.Rule.States()),
+                        exportScale->currentData().toInt(), PaintBox1->LiveMarks());
+    if (error) {
+        ShowError(tr("Tintwheel could not export"), tr("The picture could not be written to \"%1\".\n\n%2")
+                                                        .arg(PathText(path), QString::fromStdString(FileErrorText(error))));
     }
 }
 

@@ -1,11 +1,12 @@
 // File names between Qt and the core: the core takes std::filesystem paths
 // in the file system's own bytes, Qt shows and takes QStrings.
 //
-// A name need not be UTF-8: its bytes are the name. On the command line each
-// byte that is part of no UTF-8 character is kept in the QString as a lone
-// surrogate (U+DC80 to U+DCFF, as Python's "surrogateescape" does), which no
-// real name holds, so ToPath gives back exactly the bytes given; messages show
-// such a byte as U+FFFD and control characters as escapes (ShownText.h).
+// A name need not be UTF-8: its bytes are the name. A byte that is part of
+// no UTF-8 character may stand in a QString as a lone surrogate (U+DC80 to
+// U+DCFF, as Python's "surrogateescape" keeps it), which no real name holds,
+// and ToPath gives back that byte; messages show such a byte as U+FFFD and
+// control characters as escapes (ShownText.h). (The command line keeps its
+// names as bytes, with no QString at all: cli/CommandLine.h.)
 #pragma once
 
 #include "ShownText.h"
@@ -26,25 +27,9 @@
     return ShownName(path.native());
 }
 
-// An argument's bytes as a QString that keeps every one of them.
-[[nodiscard]] inline QString ArgumentText(std::string_view bytes)
-{
-    QString text;
-    while (!bytes.empty()) {
-        const std::size_t length = CharacterLength(bytes);
-        const auto first = static_cast<unsigned char>(bytes.front());
-        if (length == 1 && first >= 0x80) {
-            text += QChar(static_cast<char16_t>(0xDC00U | first));
-        } else {
-            text += QString::fromUtf8(bytes.data(), static_cast<qsizetype>(length));
-        }
-        bytes.remove_prefix(length);
-    }
-    return text;
-}
-
-// The bytes ArgumentText was given; any other QString in UTF-8, as the file
-// system's names are read on every system Qt 6 runs on here.
+// A QString's bytes: a lone surrogate U+DC80 to U+DCFF as the byte it
+// stands for, anything else in UTF-8, as the file system's names are read on
+// every system Qt 6 runs on here.
 [[nodiscard]] inline std::string ArgumentBytes(const QString& text)
 {
     std::string bytes;

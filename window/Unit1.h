@@ -20,7 +20,8 @@
 //                 rule and live-cell marks
 //   Doors.cpp     the ways in and out: file dialogs, world files, patterns,
 //                 the clipboard and drops, and the messages about them
-//   Export.cpp    pictures and animations (Picture.h paints and writes them)
+//   Export.cpp    pictures and animations (PngPicture.h paints and writes a
+//                 picture, GifAnimation.h and WebpAnimation.h animations)
 #pragma once
 
 // moc needs none of the core, and cannot read all of the standard library

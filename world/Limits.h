@@ -20,3 +20,8 @@ inline constexpr std::int32_t MaxTailLength = 100;
 // The longest pause after a generation, in milliseconds: the speed slider's
 // Slow end (0 is Fast).
 inline constexpr std::int32_t MaxPause = 100;
+
+// How far a board is run to find its cycle when no one says: the last
+// generation --identify looks at, and the reach of the search for one whole
+// loop of an animation, in the window and on the command line.
+inline constexpr std::int32_t DefaultIdentifyGenerations = 100'000;

@@ -1,5 +1,7 @@
 // The command line: a file to start from, --help and --version, and what
-// runs with no window and no display at all.
+// runs with no window and no display at all. Nothing here needs Qt, so the
+// headless modes run without any of the window's machinery (and in a
+// program built without the window).
 //
 //   tintwheel [--rule RULE] [FILE]
 //   tintwheel --export-gif OUT.gif [--generations N] [--scale S] [--frame-ms MS] [--tail T] [--rule RULE] [--seed N] [FILE]
@@ -29,22 +31,18 @@
 #include "WebpAnimation.h"
 #include "LifeRule.h"
 
-#include <QString>
-#include <QStringList>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-
-// Where --identify stops looking when no --generations is given.
-inline constexpr int DefaultIdentifyGenerations = 100'000;
+#include <string>
+#include <vector>
 
 struct CommandLine {
     enum class Action { Window, ExportGif, ExportWebp, ExportPng, ExportRle, Population, Identify, Exit };
     Action Do = Action::Window;
 
     // Action::Exit: what to print, where, and the exit status.
-    QString Message;
+    std::string Message;            // UTF-8
     bool ToStandardError = false;
     int ExitStatus = 0;
 
@@ -58,14 +56,27 @@ struct CommandLine {
     std::optional<LifeRule> Rule;   // in place of FILE's
 };
 
-// Reads the arguments (the program's name first), whole, with no
-// application object needed, so that a mistake is reported before any
-// window system is touched. Qt's own options (-platform, -style, -display,
-// -geometry and the rest that QApplication takes out) are passed over, left
-// for the window's application. An error is Action::Exit with a one-line
-// message on standard error and status 2.
-[[nodiscard]] CommandLine ParseCommandLine(const QStringList& arguments);
+// Reads the arguments (the program's name first) as the bytes they are,
+// whole, so that a mistake is reported before any window system is touched.
+// A file name keeps its bytes, UTF-8 or not. Options are read as Qt's
+// QCommandLineParser reads them, which this program used once and whose
+// words its users and scripts know: --name VALUE or --name=VALUE, -h and -v
+// (compacted, "-hv"), "--" before a FILE that starts with a dash. Qt's own
+// options (-platform, -style, -display, -geometry and the rest that
+// QApplication takes out) are passed over, left for the window's
+// application. An error is Action::Exit with a one-line message on standard
+// error and status 2.
+[[nodiscard]] CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// Runs an export or the population count; returns the exit status, having
-// printed one line on standard error when it failed.
+// Runs an export, the population count or --identify; returns the exit
+// status, having printed one line on standard error when it failed.
 int RunHeadless(const CommandLine& command);
+
+// Prints an Action::Exit's message where it goes; returns its status.
+int PrintExit(const CommandLine& command);
+
+// The window's side of the program, for Action::Window: the application
+// (which takes Qt's own options out of argc and argv), the main form with
+// command's FILE and rule, and the event loop; returns the exit status. A
+// program built without its window says so instead.
+int RunWindow(int& argc, char** argv, const CommandLine& command);
