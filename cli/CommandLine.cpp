@@ -614,7 +614,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
             into = static_cast<std::remove_reference_t<decltype(into)>>(*value);
         }
     };
-    read("tail", 0, MaxAnimationTail, command.Tail);
+    read("tail", 0, MaxTailLength, command.Tail);
     command.Animation.ClosedLoop = animation && arguments.IsSet("loop");
     if (identify) {
         read("generations", 1, MaxGeneration, command.Generation);

@@ -95,7 +95,7 @@ TEST_F(PngPictureTest, DecodesToThePaintersPixels)
 TEST_F(PngPictureTest, AFailedWriteSaysWhyAndLeavesNothing)
 {
     const World world{};
-    const CellColours colours(50);
+    const CellColours colours(50, 2);
     const struct {
         fs::path path;
         int scale;
