@@ -169,6 +169,24 @@ printf 'x = 5, y = 5, rule = B36/S23\n2b3o$bo2bo$o3bo$o2bo$3o!\n' >replicator.rl
 expect 0 "" --population 4 --rule B36/S23 replicator.rle
 expect_equal "$(cat out)" "$(printf '0 12\n1 20\n2 17\n3 30\n4 20')" "replicator populations under B36/S23"
 
+step "a world saved at another tail comes back live; a file with no world or pattern says so"
+# A glider as a world file saved at tail 40 (live 41), with the line that
+# names its rule and tail: read at the start tail it has 5 live cells.
+python3 - <<'PYTHON'
+cells = {(1, 0), (2, 1), (0, 2), (1, 2), (2, 2)}
+with open('glider40.txt', 'w', newline='') as out:
+    for x in range(100):
+        out.write(''.join(('41 ' if (x, y) in cells else '0 ') for y in range(100)) + '\r\n')
+    out.write('rule B3/S23 tail 40\r\n')
+PYTHON
+expect 0 "" --population 0 glider40.txt
+expect_equal "$(cat out)" "0 5" "a world saved at tail 40, read at 50"
+printf -- '-- A Golly script\nlocal g = golly()\n' >loop.lua
+expect 1 "holds no world or pattern: it is a Lua script" --export-rle out.rle loop.lua
+[ ! -e out.rle ] || fail "a script wrote out.rle"
+: >empty.txt
+expect 1 "holds no world or pattern." --population 0 empty.txt
+
 step "--export-rle writes the cells and names the rule they run under"
 # The rule's part of an RLE header, and its rows of cells.
 rle_rule() { grep '^x = ' "$1" | sed -n 's/.*rule = *\([^ ]*\).*/\1/p'; }
