@@ -599,17 +599,20 @@ class CommandsTest(PageTest):
                                        "downloaded picture")
 
     def test_world_download_opens_in_the_window_and_the_page(self):
-        """World file: 100 lines, one a column, each value followed by a space, CRLF; the desktop
-        program opens it to the same picture as the board it was made from, and so does the page."""
+        """World file: 100 lines, one a column, each value followed by a space, CRLF, and at a tail
+        other than 50 a line naming the rule and tail; the desktop program opens it to the same
+        picture as the board it was made from, and so does the page, and at the start tail its live
+        cells come back live."""
         seed, generation, tail = 21, 40, 30
         self.open(f"seed={seed}&gen={generation}&tail={tail}&paused")
         self.catch_downloads()
         driver.find_element(By.ID, "download-world").click()
         self.wait_for("window.downloaded['tintwheel-world.txt']")
         text = bytes(self.js("window.downloaded['tintwheel-world.txt']")).decode("ascii")
-        columns = [line.split(" ") for line in text.split("\r\n")]
-        self.assertEqual(columns[-1], [""])   # every line ends in CRLF, the last one too
-        columns = columns[:-1]
+        lines = text.split("\r\n")
+        self.assertEqual(lines[-1], "")   # every line ends in CRLF, the last one too
+        self.assertEqual(lines[-2], f"rule B3/S23 tail {tail}")
+        columns = [line.split(" ") for line in lines[:-2]]
         self.assertEqual(len(columns), 100)
         for column in columns:
             self.assertEqual(len(column), 101)
@@ -635,6 +638,13 @@ class CommandsTest(PageTest):
             self.wait_for("tintwheel.api.population() > 0")
             self.assertEqual(self.message(), "")
             self.assertSamePicture(self.canvas_rgb(), desktop, "the world file opened in the page")
+            # In a fresh page at the start tail, the live cells come back live.
+            live = sum(column.count(str(tail + 1)) for column in columns)
+            self.open("tail=50&paused")
+            chooser = driver.find_element(By.ID, "file")
+            driver.execute_script("arguments[0].hidden = false", chooser)
+            chooser.send_keys(world)
+            self.wait_for(f"tintwheel.api.population() === {live}")
 
     def test_undo_and_redo_buttons_wait_for_something_to_do(self):
         self.open("seed=8&paused")
@@ -975,6 +985,16 @@ class PatternsTest(PageTest):
         driver.execute_script("arguments[0].hidden = false", chooser)
         chooser.send_keys(os.path.abspath(GLIDER_FILE))
         self.assertShowsGlider()
+        # A Golly script holds no world or pattern: said, and the board stays.
+        before = self.canvas_rgb()
+        with tempfile.TemporaryDirectory() as folder:
+            script = os.path.join(folder, "loop.lua")
+            with open(script, "w", encoding="ascii") as file:
+                file.write("-- A Golly script\nlocal g = golly()\n")
+            chooser.send_keys(script)
+            self.wait_for("!document.getElementById('message').hidden")
+            self.assertIn("holds no world or pattern: it is a Lua script", self.message())
+            self.assertEqual(self.canvas_rgb(), before)
 
     def test_gzipped_files_open_and_a_gzip_bomb_is_refused(self):
         """A .gz pattern (made by the gzip program) opens as the pattern it holds; one that inflates
