@@ -53,6 +53,15 @@ expect_no_other_window "after the open dialog and its message"
 focus_window
 expect_answering "after opening a FIFO as the beginning world"
 
+step "a Golly script opened says it cannot be opened (the words: CommandsTest)"
+printf -- '-- A Golly script\nlocal g = golly()\n' >"$FOLDER/loop.lua"
+click_at 568 394                                   # Current World: Open
+answer_file_dialog "$FOLDER/loop.lua"
+close_cannot_open_message
+expect_no_other_window "after opening a script"
+focus_window
+expect_answering "after opening a script"
+
 step "thousands of Run clicks during a run"
 click_at 566 302                                   # Rand
 click_at 558 36                                    # Run

@@ -932,10 +932,25 @@ private slots:
         QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
     }
 
+    void aFileThatIsNeitherShowsOneMessageAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a pattern of states its rule lacks")
+            << "multi-state.rle" << "x = 3, y = 1, rule = LifeHistory\nA2o!\n" << "multi-state";
+        QTest::newRow("a Golly script") << "loop.lua" << "-- A Golly script\nlocal g = golly()\n"
+                                        << "holds no world or pattern: it is a Lua script";
+        QTest::newRow("an empty file") << "empty.txt" << "" << "holds no world or pattern.";
+    }
+
     void aFileThatIsNeitherShowsOneMessageAndChangesNothing()
     {
-        const QString path = folder.filePath(QStringLiteral("multi-state.rle"));
-        WriteText(path, "x = 3, y = 1, rule = LifeHistory\nA2o!\n");
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, says);
+        const QString path = folder.filePath(name);
+        WriteText(path, text.toStdString());
         ShowForm();
         const Snapshot before = Snapshot::Take(*form);
         for (QPushButton* open : {form->ButtonOpenCurrentWorld, form->ButtonOpenBeginning}) {
@@ -943,7 +958,7 @@ private slots:
             CatchMessage(message);
             AnswerFileDialog(path);
             open->click();
-            QVERIFY2(message.contains(path) && message.contains(QStringLiteral("multi-state")), qPrintable(message));
+            QVERIFY2(message.contains(path) && message.contains(says), qPrintable(message));
             QVERIFY(Snapshot::Take(*form) == before);
         }
     }
