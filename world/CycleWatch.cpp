@@ -195,8 +195,10 @@ LiveBits LiveBitsOf(const World& world, CellValue live) noexcept
 }
 
 // Every generation of a run passes here, so it is compiled for the wider
-// vectors too, and the widest the processor has is taken.
-#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+// vectors too, and the widest the processor has is taken. Not under
+// ThreadSanitizer: the loader calls the choosing function before the
+// sanitizer's runtime is up, and its instrumentation would crash there.
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_THREAD__)
 [[gnu::target_clones("avx512f", "avx2", "default")]]
 #endif
 LiveCount CountAndHash(const World& world, CellValue live) noexcept
