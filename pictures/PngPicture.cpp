@@ -83,7 +83,8 @@ void WriteRows(png_structp png, png_infop info, const PixelPicture& picture, png
 
 bool Encoded(png_structp png, png_infop info, const PixelPicture& picture, png_bytep row)
 {
-    if (setjmp(png_jmpbuf(png)) != 0) {
+    // libpng reports its errors by longjmp to here, its one way to hand one back.
+    if (setjmp(png_jmpbuf(png)) != 0) { // NOLINT(cert-err52-cpp)
         return false;
     }
     WriteRows(png, info, picture, row);

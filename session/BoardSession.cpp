@@ -281,6 +281,7 @@ void BoardSession::StartRun()
     if (!running) {
         history.Record(Capture());
         running = true;
+        owedGenerations = 0;
     }
     settings.StopRequested = false;
     runTarget.reset();
@@ -297,6 +298,22 @@ bool BoardSession::RunTo(std::int32_t generation)
     StartRun();
     runTarget = generation;
     return true;
+}
+
+bool BoardSession::RunFrame(const StepShow& show, std::chrono::nanoseconds sinceLastFrame,
+                            std::chrono::nanoseconds budget)
+{
+    if (settings.Pause <= 0 || runTarget) {
+        return RunRound(show, budget).Stepped;
+    }
+    const double pause = std::chrono::duration<double, std::milli>(std::chrono::milliseconds(settings.Pause)).count();
+    const double elapsed = std::chrono::duration<double, std::milli>(sinceLastFrame).count();
+    owedGenerations = std::min(owedGenerations + std::max(elapsed, 0.0) / pause, 1000.0 / pause);
+    bool stepped = false;
+    for (; owedGenerations >= 1 && running; owedGenerations -= 1) {
+        stepped = RunRound(show, budget, 1).Stepped || stepped;
+    }
+    return stepped;
 }
 
 BoardSession::GoTo BoardSession::ReadGoTo(std::string_view typed) const

@@ -200,6 +200,13 @@ public:
     // that finds a stop request ends the run and says so.
     BoardChange RunRound(const StepShow& show, std::chrono::nanoseconds budget = FastRoundBudget,
                          int most = INT_MAX);
+    // A display frame's share of the run for a front end that cannot sleep
+    // between generations (the page): at Fast, or on the way to a target,
+    // one RunRound of budget; with a pause, one generation for each pause's
+    // worth of sinceLastFrame, the part left over carried to the next frame,
+    // a second's worth at most (after the frames stopped for a while).
+    // Whether the board moved on.
+    bool RunFrame(const StepShow& show, std::chrono::nanoseconds sinceLastFrame, std::chrono::nanoseconds budget);
     // Asks the run to end before its next round.
     void RequestStop() noexcept { settings.StopRequested = true; }
     void EndRun() noexcept
@@ -300,6 +307,8 @@ private:
     std::optional<std::int32_t> runTarget;
     bool ownStopRequested = false;
     std::int32_t ownPause = 0;
+    // Generations due at a pause and not yet taken: RunFrame's carry.
+    double owedGenerations = 0;
     RunSettings settings{ownStopRequested, ownPause};
     World roundStart{};
     int population = 0;

@@ -201,6 +201,49 @@ TEST_F(BoardSessionTest, AStepShowsTheGenerationBetweenTheRuleAndTheCommit)
     EXPECT_EQ(own.Generation, 4);
 }
 
+// A frame's share of the run at a pause: a generation for each pause's worth
+// of time, the rest carried over, a second's worth at most; at Fast, or on
+// the way to a target, a whole round.
+TEST_F(BoardSessionTest, AFramesShareOfTheRunFollowsThePause)
+{
+    using std::chrono::milliseconds;
+    const struct {
+        std::int32_t pause;
+        std::vector<int> frames;        // milliseconds since the frame before
+        std::vector<std::int32_t> after; // the generations run so far, frame by frame
+    } cases[] = {
+        {10, {35, 5, 9, 1}, {3, 4, 4, 5}},
+        {10, {0, -5, 10}, {0, 0, 1}},
+        {10, {60'000, 1}, {100, 100}},   // a second's worth, and no carry past it
+        {100, {99, 1, 250}, {0, 1, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pause " << c.pause);
+        session.Reset(ResetKind::Random);
+        session.SetPause(c.pause);
+        session.StartRun();
+        for (std::size_t f = 0; f < c.frames.size(); ++f) {
+            static_cast<void>(session.RunFrame({}, milliseconds(c.frames[f]), milliseconds(5)));
+            EXPECT_EQ(own.Generation, c.after[f]) << "frame " << f;
+        }
+        session.EndRun();
+    }
+    // At Fast a frame is a round: many generations, not one.
+    session.Reset(ResetKind::Random);
+    session.SetPause(0);
+    session.StartRun();
+    EXPECT_TRUE(session.RunFrame({}, milliseconds(1), milliseconds(5)));
+    EXPECT_GT(own.Generation, 1);
+    session.EndRun();
+    // A run to a target goes at Fast whatever the pause.
+    session.SetPause(100);
+    const std::int32_t target = own.Generation + 50;
+    ASSERT_TRUE(session.RunTo(target));
+    EXPECT_TRUE(session.RunFrame({}, milliseconds(1), std::chrono::seconds(30)));
+    EXPECT_EQ(own.Generation, target);
+    session.EndRun();
+}
+
 TEST_F(BoardSessionTest, ARunIsOneActionAndRemembersWhereItStartedFromZero)
 {
     session.Reset(ResetKind::Random);

@@ -235,11 +235,21 @@ EMSCRIPTEN_KEEPALIVE void tw_set_pause(int milliseconds)
 // the run). The page's round is longer than the window's: it copies only the
 // changed cells' pixels to its canvas and the browser composes the frame
 // elsewhere, so less of the frame is left to do after the round.
+constexpr std::chrono::milliseconds PageRoundBudget{13};
+static_assert(PageRoundBudget < std::chrono::milliseconds{1000} / 60);
+
 EMSCRIPTEN_KEEPALIVE int tw_run_round(int most)
 {
-    constexpr std::chrono::milliseconds PageRoundBudget{13};
-    static_assert(PageRoundBudget < std::chrono::milliseconds{1000} / 60);
     return Act().RunRound({}, PageRoundBudget, std::max(most, 1)).Stepped ? 1 : 0;
+}
+
+// A display frame's share of the run (BoardSession::RunFrame), the frame
+// sinceLastFrame milliseconds after the one before: 1 when the board moved on.
+EMSCRIPTEN_KEEPALIVE int tw_run_frame(double sinceLastFrame)
+{
+    const auto elapsed = std::chrono::duration<double, std::milli>(std::max(sinceLastFrame, 0.0));
+    return Act().RunFrame({}, std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed), PageRoundBudget) ? 1
+                                                                                                              : 0;
 }
 
 // The Step button: one generation, which undo takes back; it ends a run.

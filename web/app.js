@@ -40,8 +40,6 @@ function createPage() {
       pointerCell: null,
     },
     run: {
-      delay: 0,                // ms after each generation
-      owed: 0,                 // generations due at the slow speeds
       lastFrame: 0,
       rateCount: 0,
       rateSince: 0,

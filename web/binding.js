@@ -34,6 +34,7 @@ function bind(module) {
     running: c("tw_running", "number", []),
     setPause: c("tw_set_pause", null, ["number"]),
     runRound: c("tw_run_round", "number", ["number"]),
+    runFrame: c("tw_run_frame", "number", ["number"]),
     runTo: c("tw_run_to", "number", ["number"]),
     goTo: c("tw_go_to", "number", ["number"]),
     runTarget: c("tw_run_target", "number", []),

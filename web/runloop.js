@@ -23,7 +23,6 @@ export function restartRate(page) {
 }
 
 export function setDelay(page, milliseconds) {
-  page.run.delay = milliseconds;
   page.api.setPause(milliseconds);
 }
 
@@ -35,7 +34,6 @@ export function setRunning(page, on) {
   if (on) {
     if (!isRunning(page)) {
       restartRate(page);
-      page.run.owed = 0;
     }
     // Also clears a stop that an action asked for since the last round.
     page.api.runStarts();
@@ -56,19 +54,8 @@ function stepped(page, round) {
 function frame(page, now) {
   const { api, run } = page;
   if (isRunning(page)) {
-    const steps = stepped(page, () => {
-      // A run to a generation goes at Fast, whatever the slider says.
-      if (run.delay === 0 || api.runTarget() >= 0) {
-        api.runRound(0x7FFFFFFF);
-        return;
-      }
-      run.owed += (now - run.lastFrame) / run.delay;
-      // Never more than a second's worth after the tab was away.
-      run.owed = Math.min(run.owed, 1000 / run.delay);
-      for (; run.owed >= 1 && isRunning(page); run.owed -= 1) {
-        api.runRound(1);
-      }
-    });
+    // The session paces the run: at Fast a round, with a pause what the pause says is due.
+    const steps = stepped(page, () => api.runFrame(now - run.lastFrame));
     if (steps > 0) {
       page.dirty = true;
       run.rateCount += steps;
