@@ -107,8 +107,14 @@ void PaintChangesOf(benchmark::State& state, void (*start)())
     state.counters["cells"] = static_cast<double>(changed);
 }
 
-void BM_PaintChangesSoup(benchmark::State& state) { PaintChangesOf(state, StartSoup); }
-void BM_PaintChangesAsh(benchmark::State& state) { PaintChangesOf(state, StartAsh); }
+void BM_PaintChangesSoup(benchmark::State& state)
+{
+    PaintChangesOf(state, StartSoup);
+}
+void BM_PaintChangesAsh(benchmark::State& state)
+{
+    PaintChangesOf(state, StartAsh);
+}
 BENCHMARK(BM_PaintChangesSoup);
 BENCHMARK(BM_PaintChangesAsh);
 
@@ -181,24 +187,35 @@ void RuleGeneration(benchmark::State& state, RuleKernels::Kernel kernel, const L
 
 const bool RuleBenchmarks = [] {
     const std::pair<const char*, RuleKernels::Kernel> kernels[] = {
-        {"Fastest", RuleKernels::Kernel::Automatic},
-        {"Portable", RuleKernels::Kernel::Portable},
-        {"Avx2", RuleKernels::Kernel::Avx2},
-        {"Avx512", RuleKernels::Kernel::Avx512},
+        {"Fastest", RuleKernels::Kernel::Automatic}, {"Portable", RuleKernels::Kernel::Portable},
+        {"Avx2", RuleKernels::Kernel::Avx2},         {"Avx512", RuleKernels::Kernel::Avx512},
         {"WasmSimd", RuleKernels::Kernel::WasmSimd},
     };
     const char* rules[] = {
-        "B3/S23", "B36/S23", "B3678/S34678", "B0/S8", "B2/S", "B2n3/S23-q", "B3/S23-a4ei6", "B2-a5/S1e2-a35678",
+        "B3/S23",
+        "B36/S23",
+        "B3678/S34678",
+        "B0/S8",
+        "B2/S",
+        "B2n3/S23-q",
+        "B3/S23-a4ei6",
+        "B2-a5/S1e2-a35678",
         // Generations rules: Brian's Brain, Star Wars, Fireworks, Lava, letters, and the most states.
-        "/2/3", "345/2/4", "2/13/21", "12345/45678/8", "2ae3/2-a/5", "/2/256",
+        "/2/3",
+        "345/2/4",
+        "2/13/21",
+        "12345/45678/8",
+        "2ae3/2-a/5",
+        "/2/256",
     };
     for (const auto& [kernelName, kernel] : kernels) {
         for (const char* text : rules) {
             LifeRule rule;
             std::string error;
             if (ParseRule(text, rule, error)) {
-                benchmark::RegisterBenchmark((std::string("BM_Rule/") + kernelName + "/" + text).c_str(),
-                                             [kernel, rule](benchmark::State& state) { RuleGeneration(state, kernel, rule); });
+                benchmark::RegisterBenchmark(
+                    (std::string("BM_Rule/") + kernelName + "/" + text).c_str(),
+                    [kernel, rule](benchmark::State& state) { RuleGeneration(state, kernel, rule); });
             }
         }
     }

@@ -28,7 +28,7 @@ struct Free {
 // The 32-bit pixels of a screen rectangle (a 24-bit visual in ZPixmap
 // format stores one pixel in four bytes, blue first).
 std::unique_ptr<xcb_get_image_reply_t, Free> Grab(xcb_connection_t* connection, xcb_window_t root, int x, int y,
-                                                   int width, int height)
+                                                  int width, int height)
 {
     const auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
                                       static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),

@@ -15,7 +15,7 @@
 int main()
 {
     // Life, two-state rules beside it, then Generations rules.
-    const char* const rules[] = {"B3/S23",  "B36/S23", "B2n3/S23-q",    "/2/3",       "345/2/4",
+    const char* const rules[] = {"B3/S23",  "B36/S23",       "B2n3/S23-q", "/2/3",  "345/2/4",
                                  "2/13/21", "12345/45678/8", "2ae3/2-a/5", "/2/256"};
     constexpr int Tail = 50, Generations = 6400, Restart = 64;
     auto soup = std::make_unique<World>();

@@ -87,12 +87,11 @@ struct Option {
 };
 
 constexpr std::array Options{
-    Option{"help", false},        Option{"help-all", false},    Option{"version", false},
-    Option{"export-gif", true},   Option{"export-webp", true},  Option{"export-png", true},
-    Option{"export-rle", true},   Option{"population", true},   Option{"identify", false},
-    Option{"rule", true},         Option{"loop", false},        Option{"generations", true},
-    Option{"scale", true},        Option{"frame-ms", true},     Option{"tail", true},
-    Option{"generation", true},   Option{"seed", true},
+    Option{"help", false},       Option{"help-all", false},  Option{"version", false},   Option{"export-gif", true},
+    Option{"export-webp", true}, Option{"export-png", true}, Option{"export-rle", true}, Option{"population", true},
+    Option{"identify", false},   Option{"rule", true},       Option{"loop", false},      Option{"generations", true},
+    Option{"scale", true},       Option{"frame-ms", true},   Option{"tail", true},       Option{"generation", true},
+    Option{"seed", true},
 };
 
 // The option a name given stands for: -h and --h are --help, -v and --v
@@ -193,7 +192,8 @@ std::vector<Character> Characters(std::string_view word, std::size_t start)
             const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(word[at + i]) & 0x3FU; };
             const unsigned low = (byte(2) << 6 | byte(3)) & 0x3FFU;
             characters.push_back({"?", at + length});
-            characters.push_back({low >= 0x80 && low <= 0xFF ? std::string(1, static_cast<char>(low)) : "?"s, at + length});
+            characters.push_back(
+                {low >= 0x80 && low <= 0xFF ? std::string(1, static_cast<char>(low)) : "?"s, at + length});
         } else {
             characters.push_back({std::string(word.substr(at, length)), at + length});
         }
@@ -261,11 +261,25 @@ std::string Arguments::Read(const std::vector<std::string>& arguments)
 std::vector<std::string> WithoutWindowSystemOptions(const std::vector<std::string>& arguments)
 {
     static constexpr std::string_view withValue[] = {
-        "-platform", "-platformpluginpath", "-platformtheme", "-plugin",  "-qwindowgeometry", "-geometry",
-        "-qwindowicon", "-icon",         "-qwindowtitle",    "-title",   "-session",         "-style",
-        "-stylesheet", "-display",       "-name",            "-visual",
+        "-platform",
+        "-platformpluginpath",
+        "-platformtheme",
+        "-plugin",
+        "-qwindowgeometry",
+        "-geometry",
+        "-qwindowicon",
+        "-icon",
+        "-qwindowtitle",
+        "-title",
+        "-session",
+        "-style",
+        "-stylesheet",
+        "-display",
+        "-name",
+        "-visual",
     };
-    static constexpr std::string_view alone[] = {"-reverse", "-testability", "-widgetcount", "-qdevel", "-nograb", "-dograb"};
+    static constexpr std::string_view alone[] = {"-reverse", "-testability", "-widgetcount",
+                                                 "-qdevel",  "-nograb",      "-dograb"};
     static constexpr std::string_view attached[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -318,7 +332,8 @@ std::optional<long long> WholeNumber(std::string_view text)
     const auto digits = Digits(text);
     unsigned long long magnitude = 0;
     if (!digits ||
-        std::from_chars(digits->second.data(), digits->second.data() + digits->second.size(), magnitude).ec != std::errc() ||
+        std::from_chars(digits->second.data(), digits->second.data() + digits->second.size(), magnitude).ec !=
+            std::errc() ||
         magnitude > static_cast<unsigned long long>(LLONG_MAX) + (digits->first ? 1 : 0)) {
         return std::nullopt;
     }
@@ -366,8 +381,8 @@ std::optional<long long> Number(const Arguments& arguments, std::string_view opt
     const std::string& text = arguments.Value(option);
     const std::optional<long long> value = WholeNumber(text);
     if (!value || *value < low || *value > high) {
-        error = "--"s.append(option) + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
-                ", not \"" + text + "\"";
+        error = "--"s.append(option) + " takes a whole number from " + std::to_string(low) + " to " +
+                std::to_string(high) + ", not \"" + text + "\"";
         return std::nullopt;
     }
     return value;
@@ -400,13 +415,10 @@ bool Start(const CommandLine& command, BoardSession& session)
     const OpenResult first = session.StartFrom(command.File, command.Rule);
     switch (first.Kind) {
     case FileKind::WorldValues:
-    case FileKind::PatternText:
-        return true;
-    case FileKind::Unreadable:
-        return Fail("cannot read " + PathText(command.File) + ": " + first.Error);
+    case FileKind::PatternText: return true;
+    case FileKind::Unreadable: return Fail("cannot read " + PathText(command.File) + ": " + first.Error);
     case FileKind::Damaged:
-    case FileKind::TooLarge:
-        break;
+    case FileKind::TooLarge: break;
     }
     return Fail(PathText(command.File) + ": " + first.Error);
 }
@@ -488,9 +500,9 @@ int RunHeadless(const CommandLine& command)
         }
         if (command.Do == CommandLine::Action::ExportPng) {
             // No option asks for live-cell marks.
-            done = Written(command.Output, WritePngPicture(command.Output, own.Current,
-                                                           CellColours(own.TailLength, own.Rule.States()), command.Scale,
-                                                           false));
+            done = Written(command.Output,
+                           WritePngPicture(command.Output, own.Current, CellColours(own.TailLength, own.Rule.States()),
+                                           command.Scale, false));
         } else {
             done = Written(command.Output, WriteFileAtomically(command.Output, session.CopyRle()));
         }
@@ -513,8 +525,7 @@ int RunHeadless(const CommandLine& command)
         break;
     }
     case CommandLine::Action::Window:
-    case CommandLine::Action::Exit:
-        break;
+    case CommandLine::Action::Exit: break;
     }
     return done ? 0 : 1;
 }
@@ -556,8 +567,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
     const bool population = arguments.IsSet("population");
     const bool identify = arguments.IsSet("identify");
     if (int(gif) + int(webp) + int(png) + int(rle) + int(population) + int(identify) > 1) {
-        return Mistake(
-            "--export-gif, --export-webp, --export-png, --export-rle, --population and --identify each do one thing; give one");
+        return Mistake("--export-gif, --export-webp, --export-png, --export-rle, --population and --identify each do "
+                       "one thing; give one");
     }
     const bool animation = gif || webp;
     const std::string_view mode = gif          ? "--export-gif"
@@ -571,8 +582,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
     const struct {
         std::string_view option;
         bool allowed;
-    } allowed[] = {{"generations", animation || identify}, {"frame-ms", animation}, {"loop", animation}, {"generation", png || rle},
-                   {"scale", animation || png}, {"tail", animation || png || population}, {"seed", headless}};
+    } allowed[] = {{"generations", animation || identify},
+                   {"frame-ms", animation},
+                   {"loop", animation},
+                   {"generation", png || rle},
+                   {"scale", animation || png},
+                   {"tail", animation || png || population},
+                   {"seed", headless}};
     for (const auto& option : allowed) {
         if (arguments.IsSet(option.option) && !option.allowed) {
             return Mistake("--"s.append(option.option).append(" is not for ").append(mode));
@@ -634,7 +650,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
     if (error.empty() && arguments.IsSet("seed")) {
         command.Seed = Seed(arguments.Value("seed"));
         if (!command.Seed) {
-            error = "--seed takes a whole number from 0 to 18446744073709551615, not \"" + arguments.Value("seed") + "\"";
+            error =
+                "--seed takes a whole number from 0 to 18446744073709551615, not \"" + arguments.Value("seed") + "\"";
         }
     }
     if (error.empty() && webp && !WebpDurationFits(command.Animation)) {

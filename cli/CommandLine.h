@@ -42,18 +42,18 @@ struct CommandLine {
     Action Do = Action::Window;
 
     // Action::Exit: what to print, where, and the exit status.
-    std::string Message;            // UTF-8
+    std::string Message; // UTF-8
     bool ToStandardError = false;
     int ExitStatus = 0;
 
-    std::filesystem::path File;     // the board to start from; empty for none
-    std::filesystem::path Output;   // the export's file
-    AnimationOptions Animation;     // Generations, Scale, FrameMilliseconds for a GIF or WebP
-    int Scale = 1;                  // for a PNG
+    std::filesystem::path File;   // the board to start from; empty for none
+    std::filesystem::path Output; // the export's file
+    AnimationOptions Animation;   // Generations, Scale, FrameMilliseconds for a GIF or WebP
+    int Scale = 1;                // for a PNG
     std::int32_t Tail = 50;
-    int Generation = 0;             // generations run before a PNG or RLE is taken, counted, or looked at
+    int Generation = 0; // generations run before a PNG or RLE is taken, counted, or looked at
     std::optional<std::uint64_t> Seed;
-    std::optional<LifeRule> Rule;   // in place of FILE's
+    std::optional<LifeRule> Rule; // in place of FILE's
 };
 
 // Reads the arguments (the program's name first) as the bytes they are,

@@ -17,12 +17,9 @@ int main(int argc, char* argv[])
         const std::vector<std::string> arguments(argv, argv + argc);
         const CommandLine command = ParseCommandLine(arguments);
         switch (command.Do) {
-        case CommandLine::Action::Exit:
-            return PrintExit(command);
-        case CommandLine::Action::Window:
-            return RunWindow(argc, argv, command);
-        default:
-            return RunHeadless(command);
+        case CommandLine::Action::Exit: return PrintExit(command);
+        case CommandLine::Action::Window: return RunWindow(argc, argv, command);
+        default: return RunHeadless(command);
         }
     } catch (const std::exception& error) {
         // No window to show it in.

@@ -89,8 +89,8 @@ bool StampStates(World& world, const Pattern& pattern, int x, int y, std::int32_
 bool PlaceCentred(World& world, const Pattern& pattern, std::int32_t tailLength, const LifeRule& rule)
 {
     world = World{};
-    return StampStates(world, pattern, (WorldSize - pattern.Width) / 2, (WorldSize - pattern.Height) / 2,
-                       tailLength, rule);
+    return StampStates(world, pattern, (WorldSize - pattern.Width) / 2, (WorldSize - pattern.Height) / 2, tailLength,
+                       rule);
 }
 
 namespace {
@@ -158,7 +158,6 @@ Pattern LiveCellsOf(const World& world, CellValue live)
 
 Pattern CellStatesOf(const World& world, std::int32_t tailLength, const LifeRule& rule)
 {
-    return OccupiedCellsOf(world, [&](CellValue value) {
-        return static_cast<std::uint8_t>(GenerationsState(value, tailLength, rule));
-    });
+    return OccupiedCellsOf(
+        world, [&](CellValue value) { return static_cast<std::uint8_t>(GenerationsState(value, tailLength, rule)); });
 }

@@ -49,12 +49,15 @@ struct Pattern {
 };
 
 // What StampPattern takes: a size and a live-or-dead answer for every cell.
+// The formatter of Debian 12 breaks requires-expressions apart.
+// clang-format off
 template <typename Shape>
 concept StampShape = requires(const Shape& shape, int i, int j) {
     { shape.Width } -> std::convertible_to<int>;
     { shape.Height } -> std::convertible_to<int>;
     { shape.IsLive(i, j) } -> std::same_as<bool>;
 };
+// clang-format on
 
 static_assert(StampShape<Pattern>);
 
@@ -66,8 +69,8 @@ bool StampValues(World& world, int width, int height, int x, int y, const Value&
 {
     // x > WorldSize - width rather than x + width > WorldSize, so that no x
     // can overflow.
-    if (x < 0 || y < 0 || width < 0 || height < 0 || width > WorldSize || height > WorldSize ||
-        x > WorldSize - width || y > WorldSize - height) {
+    if (x < 0 || y < 0 || width < 0 || height < 0 || width > WorldSize || height > WorldSize || x > WorldSize - width ||
+        y > WorldSize - height) {
         return false;
     }
     for (int i = 0; i < width; ++i) {

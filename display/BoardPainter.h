@@ -61,7 +61,7 @@ public:
 
 private:
     std::int32_t tail;
-    CellValue last = -1; // the live value, or -1 for a tail beyond the table
+    CellValue last = -1;    // the live value, or -1 for a tail beyond the table
     CellValue dyingLow = 0; // the lowest dying value below 0, or 0 for none
     std::array<Colour, 102> table{};
 };
@@ -71,10 +71,13 @@ private:
 // colour, outline and inside alike. A surface that can also mark live cells
 // (MarkLive) is asked to, after the square of every live cell it is given,
 // and draws LiveMarkColour over the mark's pixels when its marks are on.
+// The formatter of Debian 12 breaks requires-expressions apart.
+// clang-format off
 template <typename Surface>
 concept CellSurface = requires(Surface& surface, int x, int y, Colour colour) {
     surface.DrawCell(x, y, colour);
 };
+// clang-format on
 
 template <CellSurface Surface>
 void PaintCell(Surface& surface, int x, int y, CellValue value, const CellColours& colours)

@@ -54,7 +54,7 @@ std::error_code FindTarget(const fs::path& path, Target& target)
     // keep and cannot be renamed over: it takes the bytes as they come, as
     // any program's output would. stat and not lstat, as /dev/stdout and its
     // kin are links into /proc that only the kernel can follow.
-    if (struct stat info {}; ::stat(path.c_str(), &info) == 0) {
+    if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
         if (S_ISCHR(info.st_mode)) {
             target.Path = path;
             target.Device = true;
@@ -103,8 +103,8 @@ std::error_code FindTarget(const fs::path& path, Target& target)
 #if TINTWHEEL_KERNEL_FILES
         // The kernel's own files (/proc/version, /sys/...) look regular, but
         // no file can be made beside them and none of them holds a picture.
-        if (struct statfs system {}; ::statfs(target.Path.c_str(), &system) == 0 &&
-                                     (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC)) {
+        if (struct statfs system{}; ::statfs(target.Path.c_str(), &system) == 0 &&
+                                    (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC)) {
             return make_error_code(FileError::NotWritableFile);
         }
 #endif
@@ -138,8 +138,7 @@ std::error_code CreateTemporary(const fs::path& target, std::string& name, int& 
     const std::string base = target.filename().native().substr(0, 200);
     static std::uint64_t counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto clock =
-            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        const auto clock = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         std::uint64_t bits = Mix(clock ^ (static_cast<std::uint64_t>(::getpid()) << 40) ^ ++counter);
         std::string candidate = base + '.';
         constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

@@ -59,7 +59,7 @@ private:
     std::filesystem::path target; // the file itself, symbolic links followed
     bool targetExists = false;
     mode_t targetPermissions = 0;
-    bool device = false; // a character device, written in place
+    bool device = false;   // a character device, written in place
     std::string temporary; // empty until created
     int heldSlot = -1;     // where the interrupt handler finds the temporary
     int descriptor = -1;

@@ -68,8 +68,7 @@ std::string_view KnownKind(std::string_view text) noexcept
 std::string HoldsNothing(std::string_view text)
 {
     const std::string_view kind = KnownKind(text);
-    return "The file holds no world or pattern" + (kind.empty() ? std::string() : ": it is " + std::string(kind)) +
-           ".";
+    return "The file holds no world or pattern" + (kind.empty() ? std::string() : ": it is " + std::string(kind)) + ".";
 }
 
 std::string TooLargeForAPattern()
@@ -82,16 +81,14 @@ FileKind ReadPatternText(std::string_view text, Pattern& pattern, std::string& e
 {
     Pattern read;
     switch (ReadPattern(text, read, error)) {
-    case PatternRead::Read:
-        break;
+    case PatternRead::Read: break;
     case PatternRead::Damaged:
         // A script or an image is no damaged pattern: say what it is.
         if (!KnownKind(text).empty()) {
             error = HoldsNothing(text);
         }
         return FileKind::Damaged;
-    case PatternRead::TooLarge:
-        return FileKind::TooLarge;
+    case PatternRead::TooLarge: return FileKind::TooLarge;
     }
     pattern = std::move(read);
     return FileKind::PatternText;

@@ -22,12 +22,12 @@
 #include <string_view>
 
 enum class FileKind {
-    Unreadable,   // could not be opened: nothing was read; error is the reason in the user's terms
-                  // ("Not a regular file", "Permission denied": FileErrorText)
-    WorldValues,  // a world file, read into the world
-    PatternText,  // a pattern, read into the pattern
-    Damaged,      // neither: error says why
-    TooLarge,     // a sound pattern that does not fit the board: error gives its size and the board's
+    Unreadable,  // could not be opened: nothing was read; error is the reason in the user's terms
+                 // ("Not a regular file", "Permission denied": FileErrorText)
+    WorldValues, // a world file, read into the world
+    PatternText, // a pattern, read into the pattern
+    Damaged,     // neither: error says why
+    TooLarge,    // a sound pattern that does not fit the board: error gives its size and the board's
 };
 
 // The most of a pattern file that is read; a longer one is refused.
@@ -51,4 +51,3 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
 // browser page was given.
 FileKind ReadWorldOrPatternText(std::string_view text, World& world, Pattern& pattern, std::string& error,
                                 std::optional<WorldNote>* note = nullptr);
-

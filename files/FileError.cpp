@@ -11,10 +11,8 @@ public:
     [[nodiscard]] std::string message(int value) const override
     {
         switch (static_cast<FileError>(value)) {
-        case FileError::NotRegularFile:
-            return "Not a regular file";
-        case FileError::NotWritableFile:
-            return "This is not a file Tintwheel can write: no file can be made beside it";
+        case FileError::NotRegularFile: return "Not a regular file";
+        case FileError::NotWritableFile: return "This is not a file Tintwheel can write: no file can be made beside it";
         }
         return "Unknown file error";
     }

@@ -21,7 +21,8 @@ enum class FileError {
 [[nodiscard]] std::error_code make_error_code(FileError error) noexcept;
 
 template <>
-struct std::is_error_code_enum<FileError> : std::true_type {};
+struct std::is_error_code_enum<FileError> : std::true_type {
+};
 
 // One line, starting with a capital as the system's own messages do: "Not a
 // regular file", "This is not a file Tintwheel can write: no file can be

@@ -57,15 +57,15 @@ GunzipResult Gunzip(std::string_view bytes, std::string& text, std::size_t limit
         const int status = inflate(&stream, Z_NO_FLUSH);
         const std::size_t made = sizeof chunk - stream.avail_out;
         if (text.size() + made > limit) {
-            error = "The file inflates to more than " + std::to_string(limit >> 20) +
-                    " MB, too large for a pattern.";
+            error = "The file inflates to more than " + std::to_string(limit >> 20) + " MB, too large for a pattern.";
             text.clear();
             return GunzipResult::TooLarge;
         }
         text.append(chunk, made);
         if (status == Z_STREAM_END) {
             // gzip writes concatenated files as members one after another.
-            if (stream.avail_in > 0 && IsGzip(std::string_view(reinterpret_cast<const char*>(stream.next_in), stream.avail_in))) {
+            if (stream.avail_in > 0 &&
+                IsGzip(std::string_view(reinterpret_cast<const char*>(stream.next_in), stream.avail_in))) {
                 inflateReset(&stream);
                 continue;
             }

@@ -207,7 +207,8 @@ std::string WriteRle(const Pattern& pattern, const std::vector<std::string>& com
     std::string out;
     if (!Trim(pattern.Name, PatternBlanks).empty()) {
         std::string name(Trim(pattern.Name, PatternBlanks));
-        std::replace_if(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
         out += "#N ";
         out += std::string_view(name).substr(0, FittingLength(name, MaxRleLine - 3));
         out += '\n';
@@ -226,9 +227,10 @@ std::string WriteRle(const Pattern& pattern, const std::vector<std::string>& com
     const int width = std::max(pattern.Width, 0);
     const int height = std::max(pattern.Height, 0);
     std::string rule(Trim(pattern.Rule, PatternBlanks));
-    std::replace_if(rule.begin(), rule.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    out += "x = " + std::to_string(width) + ", y = " + std::to_string(height) + ", rule = " +
-           (rule.empty() ? std::string("B3/S23") : rule) + "\n";
+    std::replace_if(
+        rule.begin(), rule.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    out += "x = " + std::to_string(width) + ", y = " + std::to_string(height) +
+           ", rule = " + (rule.empty() ? std::string("B3/S23") : rule) + "\n";
 
     // Golly's letters where there are more states than two, b and o else.
     const bool states = pattern.States() > 2;

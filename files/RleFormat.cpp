@@ -148,8 +148,8 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
     if (width > WorldSize || height > WorldSize) {
         return TooLarge(error, width, height);
     }
-    Pattern pattern = boxed ? Pattern::Dead(static_cast<int>(width), static_cast<int>(height))
-                            : Pattern::Dead(WorldSize, WorldSize);
+    Pattern pattern =
+        boxed ? Pattern::Dead(static_cast<int>(width), static_cast<int>(height)) : Pattern::Dead(WorldSize, WorldSize);
 
     bool lineStart = true;
     Count x = 0, y = 0, count = 0, right = 0, bottom = 0;

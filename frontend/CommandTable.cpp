@@ -52,7 +52,12 @@ constexpr ControlInfo Roles[] = {
 // is the speed slider's low end: faster is a shorter pause. Both keep a
 // pasted pattern for the right button.
 constexpr Command Table[] = {
-    {"run-or-stop", "Space, Return", "Space; Return; Enter", "", "Run, or Stop when running", {R::Run, R::Stop},
+    {"run-or-stop",
+     "Space, Return",
+     "Space; Return; Enter",
+     "",
+     "Run, or Stop when running",
+     {R::Run, R::Stop},
      F::Both},
     {"step", "S", "S", "", "Step one generation", {R::Step}, F::Both},
     {"random", "R", "R", "", "A random board", {R::Random}, F::Both},
@@ -60,55 +65,94 @@ constexpr Command Table[] = {
     {"beginning", "B", "B", "", "Back to the beginning world", {R::Beginning}, F::Both},
     {"open", "Ctrl+O", "Ctrl+O", "Open", "Open a world or a pattern onto the board", {R::Open}, F::Both},
     {"save", "Ctrl+S", "Ctrl+S", "Save", "Save the board", {R::Save}, F::Window},
-    {"open-beginning", "Ctrl+Shift+O", "Ctrl+Shift+O", "", "Open a world or a pattern as the beginning world",
-     {R::OpenBeginning}, F::Window},
-    {"save-beginning", "Ctrl+Shift+S", "Ctrl+Shift+S", "", "Save the beginning world", {R::SaveBeginning},
+    {"open-beginning",
+     "Ctrl+Shift+O",
+     "Ctrl+Shift+O",
+     "",
+     "Open a world or a pattern as the beginning world",
+     {R::OpenBeginning},
      F::Window},
-    {"undo", "Ctrl+Z", "Ctrl+Z", "Undo",
+    {"save-beginning", "Ctrl+Shift+S", "Ctrl+Shift+S", "", "Save the beginning world", {R::SaveBeginning}, F::Window},
+    {"undo",
+     "Ctrl+Z",
+     "Ctrl+Z",
+     "Undo",
      "Undo (a run undoes to where it started; about the last 800 steps and edits of a busy board are kept)",
-     {R::Undo}, F::Both},
+     {R::Undo},
+     F::Both},
     {"redo", "Ctrl+Shift+Z, Ctrl+Y", "Ctrl+Shift+Z; Ctrl+Y", "Redo", "Redo", {R::Redo}, F::Both},
     {"copy", "Ctrl+C", "Ctrl+C", "Copy", "Copy the board as RLE", {R::Copy}, F::Both},
-    {"paste", "Ctrl+V", "Ctrl+V", "Paste", "Paste a pattern to stamp with the right button", {R::Creature, R::Board},
+    {"paste",
+     "Ctrl+V",
+     "Ctrl+V",
+     "Paste",
+     "Paste a pattern to stamp with the right button",
+     {R::Creature, R::Board},
      F::Both},
-    {"open-pattern", "Ctrl+Shift+V", "Ctrl+Shift+V", "", "Open a pattern file to stamp with the right button",
-     {R::Creature}, F::Window},
+    {"open-pattern",
+     "Ctrl+Shift+V",
+     "Ctrl+Shift+V",
+     "",
+     "Open a pattern file to stamp with the right button",
+     {R::Creature},
+     F::Window},
     {"faster", "+", "+; =; Num++", "", "Faster", {R::Speed}, F::Both},
     {"slower", "-", "-; Num+-", "", "Slower", {R::Speed}, F::Both},
     {"shorter-tail", "[", "[", "", "Shorter tail", {R::Tail}, F::Both},
     {"longer-tail", "]", "]", "", "Longer tail", {R::Tail}, F::Both},
     {"rule", "Ctrl+R", "Ctrl+R", "", "Choose the rule (also a click on the rule)", {R::Rule}, F::Window},
     {"rule-shown", "", "", "", "The rule the board runs: its name and how Golly writes it", {R::Rule}, F::Page},
-    {"rule-by-name", "", "", "", "Run one of the rules with a name (Ctrl+Z takes it back)", {R::RuleChoice},
-     F::Page},
+    {"rule-by-name", "", "", "", "Run one of the rules with a name (Ctrl+Z takes it back)", {R::RuleChoice}, F::Page},
     {"rule-typed", "", "", "", "Type a rule; Enter runs it", {R::RuleText}, F::Page},
-    {"go-to", "Return in the counter", "", "",
-     "Type a generation: the board runs there at Fast, as one action (Stop or Escape ends it)", {R::Counter},
+    {"go-to",
+     "Return in the counter",
+     "",
+     "",
+     "Type a generation: the board runs there at Fast, as one action (Stop or Escape ends it)",
+     {R::Counter},
      F::Both},
     {"live-marks", "L", "L", "", "Show or hide marks on live cells", {}, F::Both},
-    {"stop-when-settled", "W", "W", "", "Stop when settled: a run ends once the board has shown one whole cycle (on or off)",
-     {}, F::Both},
+    {"stop-when-settled",
+     "W",
+     "W",
+     "",
+     "Stop when settled: a run ends once the board has shown one whole cycle (on or off)",
+     {},
+     F::Both},
     {"export-picture", "Ctrl+E", "Ctrl+E", "", "Export a picture", {}, F::Window},
     {"export-animation", "Ctrl+Shift+E", "Ctrl+Shift+E", "", "Export an animation", {}, F::Window},
     {"link", "", "", "", "A link that opens this board", {R::Link}, F::Page},
-    {"hand-back-keys", "Escape", "Esc", "Cancel",
-     "Keys back to the board from a field; no paste outline; ends a run to a generation", {}, F::Both},
+    {"hand-back-keys",
+     "Escape",
+     "Esc",
+     "Cancel",
+     "Keys back to the board from a field; no paste outline; ends a run to a generation",
+     {},
+     F::Both},
     {"help", "F1, ?", "F1; ?", "HelpContents", "These keys", {}, F::Both},
     {"download-picture", "", "", "", "Download the board as a PNG picture", {R::Picture}, F::Page},
     {"download-rle", "", "", "", "Download the board's live cells as RLE", {R::DownloadRle}, F::Page},
-    {"download-world", "", "", "", "Download the board as a world file, which the page and the window open",
-     {R::DownloadWorld}, F::Page},
+    {"download-world",
+     "",
+     "",
+     "",
+     "Download the board as a world file, which the page and the window open",
+     {R::DownloadWorld},
+     F::Page},
     {"quit", "Ctrl+Q", "Ctrl+Q", "Quit", "Quit", {}, F::Window},
     {"left-click", "Left click", "", "", "Switch a cell on or off", {R::Board}, F::Both},
-    {"stamp", "Right or middle click", "", "",
-     "Stamp the chosen creature or pasted pattern, its top-left corner on the cell", {R::Creature, R::Board},
+    {"stamp",
+     "Right or middle click",
+     "",
+     "",
+     "Stamp the chosen creature or pasted pattern, its top-left corner on the cell",
+     {R::Creature, R::Board},
      F::Both},
     {"drop", "Drop", "", "", "A file opens onto the board; text is pasted", {R::Board}, F::Both},
 };
 
-constexpr std::string_view NamedKeys[] = {"Space", "Return", "Enter", "Esc", "Tab",  "Backspace",
-                                          "F1",    "F2",     "F3",    "F4",  "F5",   "F6",
-                                          "F7",    "F8",     "F9",    "F10", "F11",  "F12"};
+constexpr std::string_view NamedKeys[] = {"Space", "Return", "Enter", "Esc", "Tab", "Backspace", "F1",  "F2",  "F3",
+                                          "F4",    "F5",     "F6",    "F7",  "F8",  "F9",        "F10", "F11", "F12"};
 
 bool IsKey(std::string_view key)
 {
@@ -126,8 +170,10 @@ bool ParseChord(std::string_view text, KeyChord& chord)
         std::string_view prefix;
         bool KeyChord::*flag;
     };
-    constexpr Modifier modifiers[] = {
-        {"Ctrl+", &KeyChord::Ctrl}, {"Shift+", &KeyChord::Shift}, {"Alt+", &KeyChord::Alt}, {"Num+", &KeyChord::Keypad}};
+    constexpr Modifier modifiers[] = {{"Ctrl+", &KeyChord::Ctrl},
+                                      {"Shift+", &KeyChord::Shift},
+                                      {"Alt+", &KeyChord::Alt},
+                                      {"Num+", &KeyChord::Keypad}};
     for (bool more = true; more;) {
         more = false;
         for (const Modifier& modifier : modifiers) {
@@ -193,7 +239,8 @@ std::string Tooltip(ControlRole role, FrontEnd end)
         return tip;
     }
     for (const Command& command : Table) {
-        if (Has(command.On, end) && std::find(command.Controls.begin(), command.Controls.end(), role) != command.Controls.end()) {
+        if (Has(command.On, end) &&
+            std::find(command.Controls.begin(), command.Controls.end(), role) != command.Controls.end()) {
             tip.append(tip.empty() ? "" : "\n").append(TooltipLine(command));
         }
     }

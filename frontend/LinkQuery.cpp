@@ -52,7 +52,8 @@ std::string Decoded(std::string_view text)
 // for anything else.
 std::optional<std::uint64_t> Whole(std::string_view text, std::uint64_t low, std::uint64_t high)
 {
-    if (text.empty() || text.size() > 20 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (text.empty() || text.size() > 20 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     std::uint64_t value = 0;
@@ -89,9 +90,10 @@ LinkQuery ReadLinkQuery(std::string_view query)
         const std::size_t equals = part.find('=');
         const std::string_view rawName = part.substr(0, equals);
         if (part.size() > MaxLinkPart) {
-            tooLong.push_back(ShownText(Decoded(rawName.substr(0, std::min(rawName.size(), ShownName * 3))), ShownName) +
-                              " is too long (" + std::to_string(part.size()) + " characters, at most " +
-                              std::to_string(MaxLinkPart) + ")");
+            tooLong.push_back(
+                ShownText(Decoded(rawName.substr(0, std::min(rawName.size(), ShownName * 3))), ShownName) +
+                " is too long (" + std::to_string(part.size()) + " characters, at most " + std::to_string(MaxLinkPart) +
+                ")");
         } else if (!part.empty()) {
             std::string value = equals == std::string_view::npos ? std::string() : Decoded(part.substr(equals + 1));
             values.try_emplace(Decoded(rawName), std::move(value));
@@ -100,7 +102,8 @@ LinkQuery ReadLinkQuery(std::string_view query)
     link.Problems = std::move(tooLong);
 
     const auto has = [&](std::string_view name) { return values.find(name) != values.end(); };
-    const auto whole = [&](std::string_view name, std::uint64_t low, std::uint64_t high) -> std::optional<std::uint64_t> {
+    const auto whole = [&](std::string_view name, std::uint64_t low,
+                           std::uint64_t high) -> std::optional<std::uint64_t> {
         const auto found = values.find(name);
         if (found == values.end()) {
             return std::nullopt;

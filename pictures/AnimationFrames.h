@@ -185,8 +185,8 @@ template <typename ToPixel, typename Encode>
                 PaintChanges(canvas, before, after, colours);
             });
         }
-        if (const std::error_code error = encode(static_cast<const FrameCanvas<ToPixel>&>(canvas),
-                                                 canvas.TakeChanges())) {
+        if (const std::error_code error =
+                encode(static_cast<const FrameCanvas<ToPixel>&>(canvas), canvas.TakeChanges())) {
             return error;
         }
         if (progress && !progress(frame, plan.Frames)) {

@@ -44,7 +44,8 @@ enum class LoopError {
 [[nodiscard]] std::error_code make_error_code(LoopError error) noexcept;
 
 template <>
-struct std::is_error_code_enum<LoopError> : std::true_type {};
+struct std::is_error_code_enum<LoopError> : std::true_type {
+};
 
 // Moves (current, next) on to the first generation of the board's loop
 // within the given generations and gives its period in frames: at most

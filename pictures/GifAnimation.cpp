@@ -26,8 +26,7 @@ constexpr std::uint32_t Packed(Colour colour) noexcept
 
 constexpr Colour Unpacked(std::uint32_t rgb) noexcept
 {
-    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-            static_cast<std::uint8_t>(rgb)};
+    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
 }
 
 constexpr int SquaredDistance(Colour a, Colour b) noexcept
@@ -337,7 +336,8 @@ bool PutHeader(GifFileType* gif, int pictureSide, const AnimationPalette& palett
     static constexpr GifByteType Loop[] = {1, 0, 0};
     return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
            EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_ERROR &&
-           EGifPutExtensionBlock(gif, static_cast<int>(sizeof Loop), Loop) != GIF_ERROR && EGifPutExtensionTrailer(gif) != GIF_ERROR;
+           EGifPutExtensionBlock(gif, static_cast<int>(sizeof Loop), Loop) != GIF_ERROR &&
+           EGifPutExtensionTrailer(gif) != GIF_ERROR;
 }
 
 // One frame: the rectangle of the canvas in pixels, left in place when the
@@ -372,8 +372,7 @@ bool PutFrame(GifFileType* gif, GifLzwEncoder& encoder, const PaletteCanvas& can
 
 // A frame: the changed cells' box, or the top-left pixel as it already is
 // when nothing changed.
-bool PutChanges(GifFileType* gif, GifLzwEncoder& encoder, const PaletteCanvas& canvas, const CellBox& box,
-                int delay)
+bool PutChanges(GifFileType* gif, GifLzwEncoder& encoder, const PaletteCanvas& canvas, const CellBox& box, int delay)
 {
     if (box.Empty()) {
         return PutFrame(gif, encoder, canvas, 0, 0, 1, 1, delay);
@@ -415,14 +414,13 @@ std::error_code WriteAnimation(const std::filesystem::path& path, const World& c
     // The code size EGifPutImageDesc writes: the global palette's bits, at least 2.
     GifLzwEncoder encoder(std::max(2, gif->SColorMap->BitsPerPixel));
     const int delay = FrameDelayCentiseconds(options.FrameMilliseconds);
-    const std::error_code error =
-        DriveFrames(plan, tailLength, options, canvas,
-                    [&](const PaletteCanvas& frame, const CellBox& changed) {
-                        return PutChanges(gif.get(), encoder, frame, changed, delay)
-                                   ? std::error_code()
-                                   : EncoderError(gif->Error, output);
-                    },
-                    progress);
+    const std::error_code error = DriveFrames(
+        plan, tailLength, options, canvas,
+        [&](const PaletteCanvas& frame, const CellBox& changed) {
+            return PutChanges(gif.get(), encoder, frame, changed, delay) ? std::error_code()
+                                                                         : EncoderError(gif->Error, output);
+        },
+        progress);
     if (error) {
         return error;
     }

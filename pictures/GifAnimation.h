@@ -47,7 +47,7 @@ struct ShownColour {
 // options.LiveMarks. The generations run on copies, as WriteAnimation runs
 // them. Options are taken as they are; WriteAnimation checks them.
 [[nodiscard]] std::vector<ShownColour> ColoursShown(const World& current, const World& next, std::int32_t tailLength,
-                                                   const AnimationOptions& options);
+                                                    const AnimationOptions& options);
 
 // The one palette of an animation, at most 256 colours: those shown, the
 // most cells first (on a tie the lower 0xRRGGBB first). A colour beyond the
@@ -90,7 +90,6 @@ private:
 // operation_canceled when progress cancels; the reason a write failed (a
 // full disk, a file-size limit) as the system reports it; what AtomicFile's
 // Open refuses; and otherwise giflib's own complaint in words.
-[[nodiscard]] std::error_code WriteAnimation(const std::filesystem::path& path, const World& current,
-                                             const World& next, std::int32_t tailLength,
-                                             const AnimationOptions& options,
+[[nodiscard]] std::error_code WriteAnimation(const std::filesystem::path& path, const World& current, const World& next,
+                                             std::int32_t tailLength, const AnimationOptions& options,
                                              const AnimationProgress& progress = {});

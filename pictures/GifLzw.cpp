@@ -170,8 +170,8 @@ bool PutGifBlocks(GifFileType* gif, GifLzwEncoder& encoder, bool& first)
 {
     const std::span<const std::uint8_t> blocks = encoder.Blocks();
     for (std::size_t at = 0; at < blocks.size(); at += std::size_t{blocks[at]} + 1) {
-        const int put = first ? EGifPutCode(gif, encoder.MinimumCodeSize(), &blocks[at])
-                              : EGifPutCodeNext(gif, &blocks[at]);
+        const int put =
+            first ? EGifPutCode(gif, encoder.MinimumCodeSize(), &blocks[at]) : EGifPutCodeNext(gif, &blocks[at]);
         if (put == GIF_ERROR) {
             return false;
         }
@@ -180,4 +180,3 @@ bool PutGifBlocks(GifFileType* gif, GifLzwEncoder& encoder, bool& first)
     encoder.DropBlocks();
     return true;
 }
-

@@ -93,4 +93,3 @@ struct GifFileType;
 // image's first, EGifPutCodeNext after it) and drops them; first says
 // whether none of the image's has gone yet. False when giflib fails.
 [[nodiscard]] bool PutGifBlocks(GifFileType* gif, GifLzwEncoder& encoder, bool& first);
-

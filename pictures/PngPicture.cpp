@@ -50,7 +50,9 @@ void Append(png_structp png, png_bytep data, std::size_t length)
     png_error(png, "out of memory");
 }
 
-void Flush(png_structp) {}
+void Flush(png_structp)
+{
+}
 
 // libpng's default handler prints to standard error first; the caller says
 // why instead, in one line.
@@ -59,7 +61,9 @@ void Flush(png_structp) {}
     png_longjmp(png, 1);
 }
 
-void Ignore(png_structp, png_const_charp) {}
+void Ignore(png_structp, png_const_charp)
+{
+}
 
 void WriteRows(png_structp png, png_infop info, const PixelPicture& picture, png_bytep row)
 {
@@ -144,7 +148,8 @@ std::error_code EncodePng(const PixelPicture& picture, std::string& bytes)
         return {};
     }
     bytes.clear();
-    return sink.OutOfMemory ? std::make_error_code(std::errc::not_enough_memory) : make_error_code(PngError::EncoderFailed);
+    return sink.OutOfMemory ? std::make_error_code(std::errc::not_enough_memory)
+                            : make_error_code(PngError::EncoderFailed);
 }
 
 std::error_code WritePngPicture(const std::filesystem::path& path, const World& world, const CellColours& colours,

@@ -34,7 +34,8 @@ enum class PngError { EncoderFailed = 1 };
 [[nodiscard]] std::error_code make_error_code(PngError error) noexcept;
 
 template <>
-struct std::is_error_code_enum<PngError> : std::true_type {};
+struct std::is_error_code_enum<PngError> : std::true_type {
+};
 
 // The PNG file of picture, in bytes, or the reason not (not_enough_memory,
 // PngError::EncoderFailed).

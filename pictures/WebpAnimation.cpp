@@ -57,10 +57,8 @@ std::error_code EncoderError(const WebPPicture& picture)
     switch (picture.error_code) {
     case VP8_ENC_OK:
     case VP8_ENC_ERROR_OUT_OF_MEMORY:
-    case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY:
-        return std::make_error_code(std::errc::not_enough_memory);
-    default:
-        return {static_cast<int>(picture.error_code), WebpCategory()};
+    case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY: return std::make_error_code(std::errc::not_enough_memory);
+    default: return {static_cast<int>(picture.error_code), WebpCategory()};
     }
 }
 
@@ -156,8 +154,7 @@ public:
 
     // Starts encoding the rectangle of picture in pixels as the next frame,
     // left in place under the frames after it; the offsets must be even.
-    std::error_code Add(WebPMux& mux, const ArgbCanvas& picture, int left, int top, int width, int height,
-                        int duration)
+    std::error_code Add(WebPMux& mux, const ArgbCanvas& picture, int left, int top, int width, int height, int duration)
     {
         while (static_cast<int>(jobs.size()) >= workers) {
             if (const std::error_code error = PushOldest(mux)) {
@@ -289,8 +286,8 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
                 // Frame offsets are even: a rectangle at an odd pixel grows by one to the left or up.
                 const int left = box.Left * cellSide / 2 * 2;
                 const int top = box.Top * cellSide / 2 * 2;
-                return frames.Add(*mux, picture, left, top, box.Right * cellSide - left,
-                                  box.Bottom * cellSide - top, options.FrameMilliseconds);
+                return frames.Add(*mux, picture, left, top, box.Right * cellSide - left, box.Bottom * cellSide - top,
+                                  options.FrameMilliseconds);
             }
             if (frames.Lengthen(options.FrameMilliseconds)) {
                 return std::error_code();

@@ -125,7 +125,7 @@ BoardChange BoardSession::StartRandom()
 }
 
 FileKind BoardSession::ReadInto(const Reader& reader, World& world, LifeRule& rule, std::string& error,
-                               const LifeRule* instead) const
+                                const LifeRule* instead) const
 {
     World read = world;
     Pattern pattern;
@@ -164,11 +164,10 @@ OpenResult BoardSession::StartFrom(const std::filesystem::path& path, const std:
 {
     OpenResult result;
     World first{};
-    result.Kind = ReadInto(
-        [&](World& world, Pattern& pattern, std::string& error, std::optional<WorldNote>& note) {
-            return ReadWorldOrPattern(path, world, pattern, error, &note);
-        },
-        first, board.Rule, result.Error, rule ? &*rule : nullptr);
+    result.Kind =
+        ReadInto([&](World& world, Pattern& pattern, std::string& error,
+                     std::optional<WorldNote>& note) { return ReadWorldOrPattern(path, world, pattern, error, &note); },
+                 first, board.Rule, result.Error, rule ? &*rule : nullptr);
     if (result.Kind == FileKind::WorldValues || result.Kind == FileKind::PatternText) {
         if (rule) {
             // A world file keeps the board's rule, which this replaces too.
@@ -216,8 +215,8 @@ BoardChange BoardSession::Stamp(int index, int x, int y)
                 return BoardChange{.Cells = true, .Rule = other};
             }
         } else if (index >= 0 && index < CreatureCount) {
-            stamped = StampPattern(board.Current, CreatureCatalogue[static_cast<std::size_t>(index)], x, y,
-                                   board.Live());
+            stamped =
+                StampPattern(board.Current, CreatureCatalogue[static_cast<std::size_t>(index)], x, y, board.Live());
         }
         return BoardChange{.Cells = stamped};
     });
@@ -320,8 +319,9 @@ BoardSession::GoTo BoardSession::ReadGoTo(std::string_view typed) const
 {
     constexpr std::string_view Blanks = " \t\r\n";
     const std::size_t first = typed.find_first_not_of(Blanks);
-    const std::string_view text =
-        first == std::string_view::npos ? std::string_view() : typed.substr(first, typed.find_last_not_of(Blanks) - first + 1);
+    const std::string_view text = first == std::string_view::npos
+                                      ? std::string_view()
+                                      : typed.substr(first, typed.find_last_not_of(Blanks) - first + 1);
     // Ten digits at most: no overflow on the way, and still past MaxGeneration.
     std::int64_t target = 0;
     bool number = !text.empty() && text.size() <= 10;
@@ -332,7 +332,8 @@ BoardSession::GoTo BoardSession::ReadGoTo(std::string_view typed) const
     GoTo goTo;
     if (!number || target > MaxGeneration) {
         goTo.Problem = QuotedText(text, 40) + " is not a generation. The counter takes a whole number from " +
-                       std::to_string(std::int64_t{board.Generation} + 1) + " to " + std::to_string(MaxGeneration) + ".";
+                       std::to_string(std::int64_t{board.Generation} + 1) + " to " + std::to_string(MaxGeneration) +
+                       ".";
     } else if (target < board.Generation) {
         goTo.Problem = "The board is at generation " + std::to_string(board.Generation) + ", past " +
                        std::to_string(target) + ". Undo (Ctrl+Z) steps back.";
@@ -394,9 +395,9 @@ void BoardSession::SetStopWhenSettled(bool on) noexcept
         return;
     }
     // How far past the cycle's close, through the wrap of the counter.
-    const auto past = static_cast<std::int32_t>(static_cast<std::uint32_t>(board.Generation) -
-                                                static_cast<std::uint32_t>(cycle->Start) -
-                                                static_cast<std::uint32_t>(cycle->Period));
+    const auto past =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(board.Generation) -
+                                  static_cast<std::uint32_t>(cycle->Start) - static_cast<std::uint32_t>(cycle->Period));
     if (past >= 0) {
         RequestStop();
     }

@@ -60,8 +60,8 @@ struct BoardChange {
 // StopRequested and StepDelay its handlers set, for anyone else the session's
 // own.
 struct RunSettings {
-    bool& StopRequested;       // true ends the run before its next round
-    std::int32_t& Pause;       // milliseconds after each generation; 0 is Fast
+    bool& StopRequested; // true ends the run before its next round
+    std::int32_t& Pause; // milliseconds after each generation; 0 is Fast
 };
 
 // Which world an open reads into.
@@ -78,7 +78,7 @@ struct PasteResult {
     // Unreadable for a file that could not be opened at all; otherwise
     // PatternText when pasted, and the reader's answer when not.
     FileKind Kind = FileKind::Damaged;
-    std::string Error; // a one-line reason when the text holds no pattern
+    std::string Error;  // a one-line reason when the text holds no pattern
     BoardChange Change; // nothing: the pattern's rule comes with its first stamp
 };
 
@@ -198,8 +198,7 @@ public:
     // of one generation between the rule and the commit, as a Step shows it.
     // Nothing happens when no run is on or its end was asked for; the round
     // that finds a stop request ends the run and says so.
-    BoardChange RunRound(const StepShow& show, std::chrono::nanoseconds budget = FastRoundBudget,
-                         int most = INT_MAX);
+    BoardChange RunRound(const StepShow& show, std::chrono::nanoseconds budget = FastRoundBudget, int most = INT_MAX);
     // A display frame's share of the run for a front end that cannot sleep
     // between generations (the page): at Fast, or on the way to a target,
     // one RunRound of budget; with a pause, one generation for each pause's
@@ -275,8 +274,8 @@ private:
     // Reads with reader (a file's or a text's) into world, a pattern in the
     // middle of a dead world, and a pattern's rule into rule, or instead
     // where given; both are touched only when the file was read.
-    using Reader = std::function<FileKind(World& world, Pattern& pattern, std::string& error,
-                                          std::optional<WorldNote>& note)>;
+    using Reader =
+        std::function<FileKind(World& world, Pattern& pattern, std::string& error, std::optional<WorldNote>& note)>;
     FileKind ReadInto(const Reader& reader, World& world, LifeRule& rule, std::string& error,
                       const LifeRule* instead = nullptr) const;
     OpenResult OpenWith(const Reader& reader, OpenTarget target, const LifeRule* instead = nullptr);

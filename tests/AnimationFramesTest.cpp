@@ -41,8 +41,8 @@ std::string Mismatches(const std::vector<Colour>& shown, const World& world, con
                 for (int px = x * CellSize; px < (x + 1) * CellSize; ++px) {
                     const Colour colour = shown[static_cast<std::size_t>(py * BoardPixels + px)];
                     if (colour != ExpectedAtTailZero(state) && differing++ == 0) {
-                        first << " first at cell " << x << "," << y << " of state " << state << ": "
-                              << int{colour.Red} << "," << int{colour.Green} << "," << int{colour.Blue};
+                        first << " first at cell " << x << "," << y << " of state " << state << ": " << int{colour.Red}
+                              << "," << int{colour.Green} << "," << int{colour.Blue};
                     }
                 }
             }

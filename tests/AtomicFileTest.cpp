@@ -47,7 +47,8 @@ TEST_F(AtomicFileTest, CharacterDevicesAreWrittenInPlace)
         std::error_code error;
         const char* text;
     } cases[] = {
-        {"/dev/full", std::make_error_code(std::errc::no_space_on_device), "The device is full: no space is left on it"},
+        {"/dev/full", std::make_error_code(std::errc::no_space_on_device),
+         "The device is full: no space is left on it"},
         {folder_ / "full", std::make_error_code(std::errc::no_space_on_device),
          "The device is full: no space is left on it"},
         {"/dev/null", {}, ""},
@@ -134,7 +135,9 @@ TEST_F(AtomicFileTest, AnInterruptRemovesTheTemporaryBeforeTheProgramEnds)
                 std::signal(other, SIG_DFL);
             }
             // SIGQUIT's default dumps core: not of this child.
-            const struct rlimit noCore {0, 0};
+            const struct rlimit noCore {
+                0, 0
+            };
             ::setrlimit(RLIMIT_CORE, &noCore);
             AtomicFile file;
             if (file.Open(path) || file.Write("new")) {

@@ -37,7 +37,7 @@ TEST_F(BoardFileTest, TellsWorldFilesFromPatterns)
         const char* label;
         std::string text;
         FileKind kind;
-        CellValue first; // cell (0, 0) of a world file; of the board for a pattern
+        CellValue first;       // cell (0, 0) of a world file; of the board for a pattern
         const char* says = ""; // in the reason a file is refused
     } cases[] = {
         {"values", "0 0 0 ", FileKind::WorldValues, 0},
@@ -49,12 +49,19 @@ TEST_F(BoardFileTest, TellsWorldFilesFromPatterns)
         {"plaintext", "!Name: x\nO", FileKind::PatternText, Untouched},
         {"plaintext after blanks", "  \n.O", FileKind::PatternText, Untouched},
         {"RLE with no header", "\n bo$2bo$3o!", FileKind::PatternText, Untouched},
-        {"a no-break space is no white space", "\xA0" "5", FileKind::Damaged, Untouched},
-        {"a byte order mark before a number", "\xEF\xBB\xBF" "0", FileKind::Damaged, Untouched},
+        {"a no-break space is no white space",
+         "\xA0"
+         "5",
+         FileKind::Damaged, Untouched},
+        {"a byte order mark before a number",
+         "\xEF\xBB\xBF"
+         "0",
+         FileKind::Damaged, Untouched},
         // Neither a value nor a pattern: said, with what the file is where that shows.
         {"empty", "", FileKind::Damaged, Untouched, "holds no world or pattern."},
         {"only white space", " \r\n\t\v\f", FileKind::Damaged, Untouched, "holds no world or pattern."},
-        {"a sign and no number", "-- comment\n", FileKind::Damaged, Untouched, "holds no world or pattern: it is a Lua script"},
+        {"a sign and no number", "-- comment\n", FileKind::Damaged, Untouched,
+         "holds no world or pattern: it is a Lua script"},
         {"a Lua script for Golly", "-- Draws a loop.\nlocal g = golly()\n", FileKind::Damaged, Untouched, "Lua script"},
         {"a Python script for Golly", "# A loop.\nimport golly as g\n", FileKind::Damaged, Untouched, "Python script"},
         {"a macrocell file", "[M2] (golly 3.3)\n#R B3/S23\n", FileKind::Damaged, Untouched, "macrocell"},

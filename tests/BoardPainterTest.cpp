@@ -44,19 +44,19 @@ TEST(BoardPainterTest, CellColourTellsDeadLiveAndFading)
         {50, 0, Black},
         {50, 51, White},
         {50, 25, {128, 255, 0}},
-        {50, -3, {0, 0, 149}},          // out of range: the ramp, not black
-        {50, 52, {255, 70, 255}},       // above live: the ramp, not white
+        {50, -3, {0, 0, 149}},    // out of range: the ramp, not black
+        {50, 52, {255, 70, 255}}, // above live: the ramp, not white
         {0, 1, White},
         {0, 0, Black},
-        {0, 3, White},                  // the ramp, at 5376
+        {0, 3, White}, // the ramp, at 5376
         {20, 51, {255, 216, 255}},
-        {50, INT_MIN, Black},           // the ramp yields black here
+        {50, INT_MIN, Black}, // the ramp yields black here
         {7, 6, White},
         {100, 100, White},
         {100, 1, {0, 0, 17}},
         {100, 101, White},
         {100, 102, {255, 34, 255}},
-        {-5, 0, Black},                 // a tail beyond the table still colours
+        {-5, 0, Black}, // a tail beyond the table still colours
         {1000, 500, TailColour(500, 1000)},
     };
     for (const Case& c : cases) {
@@ -95,7 +95,7 @@ TEST(BoardPainterTest, PaintWorldDrawsEveryCellOfItsWorld)
     world[0][0] = 51;
     world[42][7] = 10;
     world[99][99] = -3;
-    world[3][3] = 21;   // live under tail 20
+    world[3][3] = 21; // live under tail 20
     for (const std::int32_t tail : {50, 20}) {
         PixelSurface surface(Untouched);
         PaintWorld(surface, world, CellColours(tail, 2));
@@ -116,8 +116,8 @@ TEST(BoardPainterTest, StepRepaintsOnlyTheCellsThatChanged)
     for (const int y : {40, 41, 42}) {
         current[50][y] = next[50][y] = 51;
     }
-    current[10][10] = next[10][10] = 51;  // a lone cell dies
-    current[70][70] = 5;                  // edited alone: next says 0
+    current[10][10] = next[10][10] = 51; // a lone cell dies
+    current[70][70] = 5;                 // edited alone: next says 0
     ComputeNextGeneration(current, next, 50, LifeRule::Conway());
 
     PixelSurface surface(Untouched);
@@ -141,9 +141,9 @@ TEST(BoardPainterTest, StillWorldPaintsNothing)
 {
     World current{}, next{};
     for (const auto& [x, y] : {std::pair{3, 3}, {3, 4}, {4, 3}, {4, 4}}) {
-        current[x][y] = next[x][y] = 51;   // a block
+        current[x][y] = next[x][y] = 51; // a block
     }
-    current[90][90] = next[90][90] = 77;   // above live, left alone by the rule
+    current[90][90] = next[90][90] = 77; // above live, left alone by the rule
     ComputeNextGeneration(current, next, 50, LifeRule::Conway());
     PixelSurface surface(Untouched);
     PaintChanges(surface, current, next, CellColours(50, 2));
@@ -160,10 +160,10 @@ struct MarkingSurface {
 TEST(BoardPainterTest, OnlyLiveCellsAreMarked)
 {
     World world{};
-    world[1][1] = 51;   // live
-    world[2][2] = 50;   // just died: white too, but no mark
-    world[3][3] = 52;   // above live
-    world[4][4] = 21;   // live under another tail
+    world[1][1] = 51; // live
+    world[2][2] = 50; // just died: white too, but no mark
+    world[3][3] = 52; // above live
+    world[4][4] = 21; // live under another tail
     MarkingSurface surface;
     PaintWorld(surface, world, CellColours(50, 2));
     EXPECT_EQ(surface.marked, (std::set<std::pair<int, int>>{{1, 1}}));
@@ -184,9 +184,9 @@ TEST(BoardPainterTest, LiveMarksAreTheMiddleOfTheSquareAtEveryScale)
 {
     constexpr Colour Grey{128, 128, 128};
     World world{};
-    world[10][20] = 51;   // live
-    world[11][20] = 50;   // just died
-    world[99][0] = 51;    // live, at the picture's edge
+    world[10][20] = 51; // live
+    world[11][20] = 50; // just died
+    world[99][0] = 51;  // live, at the picture's edge
     for (const int scale : {1, 2, 4}) {
         for (const bool marks : {true, false}) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << (marks ? ", marks" : ", no marks"));
@@ -257,7 +257,8 @@ TEST(BoardPainterTest, DyingCellsLookNeitherDeadNorLiveAtEveryTail)
                 EXPECT_NE(value, 0) << "state " << state;
                 EXPECT_NE(colours(value), Black) << "state " << state;
                 const int age = state - 1;
-                EXPECT_EQ(colours(value), age <= tail ? TailColour(tail + 1 - age, tail) : DyingColour) << "state " << state;
+                EXPECT_EQ(colours(value), age <= tail ? TailColour(tail + 1 - age, tail) : DyingColour)
+                    << "state " << state;
             }
             if (tail > dying) {
                 // The first generation of the plain fade, in the ramp.

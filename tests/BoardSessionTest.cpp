@@ -84,7 +84,8 @@ TEST_F(BoardSessionTest, UndoAndRedoRestoreEveryActionExactly)
         {"Beginning World", [](BoardSession& s) { return s.Reset(ResetKind::Beginning); }},
         {"tail change", [](BoardSession& s) { return s.ChangeTail(7); }},
         {"step", [](BoardSession& s) { return s.Step({}); }},
-        {"run", [](BoardSession& s) {
+        {"run",
+         [](BoardSession& s) {
              s.StartRun();
              for (int i = 0; i < 5; ++i) {
                  s.RunRound({}, {}, 1);
@@ -125,8 +126,10 @@ TEST_F(BoardSessionTest, WhatChangesNothingRecordsNothing)
         {"toggle off the board", [](BoardSession& s) { return s.Toggle(100, 0); }},
         {"stamp that does not fit", [](BoardSession& s) { return s.Stamp(10, 90, 90); }},
         {"stamp with no creature chosen", [](BoardSession& s) { return s.Stamp(-1, 3, 3); }},
-        {"stamp of a paste before any", [](BoardSession& s) { return s.Stamp(BoardSession::PastedPatternIndex, 3, 3); }},
-        {"open a missing file", [&](BoardSession& s) { return s.Open(folder_ / "missing", OpenTarget::Current).Change; }},
+        {"stamp of a paste before any",
+         [](BoardSession& s) { return s.Stamp(BoardSession::PastedPatternIndex, 3, 3); }},
+        {"open a missing file",
+         [&](BoardSession& s) { return s.Open(folder_ / "missing", OpenTarget::Current).Change; }},
         {"open a damaged pattern", [&](BoardSession& s) { return s.Open(damaged, OpenTarget::Current).Change; }},
         {"undo with nothing to undo", [](BoardSession& s) { return s.Undo(); }},
     };
@@ -161,12 +164,15 @@ TEST_F(BoardSessionTest, EachActionSaysWhatItChanged)
         {"reset", [](BoardSession& s) { return s.Reset(ResetKind::Dead); }, {true, true, true, false, false}},
         {"tail", [](BoardSession& s) { return s.ChangeTail(20); }, {true, false, false, true, false}},
         {"step", [](BoardSession& s) { return s.Step({}); }, {false, false, true, false, true}},
-        {"open a pattern", [&](BoardSession& s) { return s.Open(patternFile, OpenTarget::Current).Change; },
+        {"open a pattern",
+         [&](BoardSession& s) { return s.Open(patternFile, OpenTarget::Current).Change; },
          {true, true, true, false, false}},
         // A world file keeps the counter where it is.
-        {"open a world file", [&](BoardSession& s) { return s.Open(worldFile, OpenTarget::Current).Change; },
+        {"open a world file",
+         [&](BoardSession& s) { return s.Open(worldFile, OpenTarget::Current).Change; },
          {true, true, false, false, false}},
-        {"open the beginning world", [&](BoardSession& s) { return s.Open(patternFile, OpenTarget::Beginning).Change; },
+        {"open the beginning world",
+         [&](BoardSession& s) { return s.Open(patternFile, OpenTarget::Beginning).Change; },
          {false, false, false, false, false}},
         {"undo", [](BoardSession& s) { return s.Undo(); }, {true, true, true, true, false}},
     };
@@ -209,12 +215,12 @@ TEST_F(BoardSessionTest, AFramesShareOfTheRunFollowsThePause)
     using std::chrono::milliseconds;
     const struct {
         std::int32_t pause;
-        std::vector<int> frames;        // milliseconds since the frame before
+        std::vector<int> frames;         // milliseconds since the frame before
         std::vector<std::int32_t> after; // the generations run so far, frame by frame
     } cases[] = {
         {10, {35, 5, 9, 1}, {3, 4, 4, 5}},
         {10, {0, -5, 10}, {0, 0, 1}},
-        {10, {60'000, 1}, {100, 100}},   // a second's worth, and no carry past it
+        {10, {60'000, 1}, {100, 100}}, // a second's worth, and no carry past it
         {100, {99, 1, 250}, {0, 1, 3}},
     };
     for (const auto& c : cases) {
@@ -368,22 +374,26 @@ TEST_F(BoardSessionTest, StepATailAndUndoEndARunWhileEditsFilesAndRulesLeaveItRu
         {"step", [](BoardSession& s) { return s.Step({}); }, true},
         {"tail change", [](BoardSession& s) { return s.ChangeTail(20); }, true},
         {"undo", [](BoardSession& s) { return s.Undo(); }, true},
-        {"redo", [](BoardSession& s) {
+        {"redo",
+         [](BoardSession& s) {
              s.Undo();
              s.StartRun();
              return s.Redo();
-         }, true},
+         },
+         true},
         {"toggle", [](BoardSession& s) { return s.Toggle(1, 2); }, false},
         {"stamp", [](BoardSession& s) { return s.Stamp(0, 40, 40); }, false},
         {"Rand", [](BoardSession& s) { return s.Reset(ResetKind::Random); }, false},
         {"Dead", [](BoardSession& s) { return s.Reset(ResetKind::Dead); }, false},
         {"Beginning World", [](BoardSession& s) { return s.Reset(ResetKind::Beginning); }, false},
-        {"a rule", [](BoardSession& s) {
+        {"a rule",
+         [](BoardSession& s) {
              LifeRule highLife;
              std::string error;
              EXPECT_TRUE(ParseRule("B36/S23", highLife, error));
              return s.ChangeRule(highLife);
-         }, false},
+         },
+         false},
         {"open", [&](BoardSession& s) { return s.Open(patternFile, OpenTarget::Current).Change; }, false},
         {"paste", [](BoardSession& s) { return s.Paste(GliderRle).Change; }, false},
     };
@@ -413,7 +423,7 @@ TEST_F(BoardSessionTest, ARunToAGenerationEndsThereAtFastAndIsOneAction)
     expected.Step(500);
     const World start = own.Current;
     const std::int32_t from = own.Generation;
-    session.SetPause(100);   // a target runs at Fast whatever the slider says
+    session.SetPause(100); // a target runs at Fast whatever the slider says
     EXPECT_FALSE(session.RunTo(from));
     EXPECT_FALSE(session.Running());
     ASSERT_TRUE(session.RunTo(from + 500));
@@ -456,7 +466,7 @@ TEST_F(BoardSessionTest, TheRunSettingsCanLiveOutsideTheSession)
     shared.StartRun();
     EXPECT_EQ(shared.Pause(), 100);
     shared.RunRound({}, Unbounded, 50);
-    EXPECT_EQ(other.Generation, 1);   // the pause outside says one at a time
+    EXPECT_EQ(other.Generation, 1); // the pause outside says one at a time
 
     pause = 0;
     shared.RunRound({}, Unbounded, 50);
@@ -683,7 +693,7 @@ TEST_F(BoardSessionTest, RulesComeWithPatternsAndAreUndoneWithTheBoard)
     session.Undo();
     EXPECT_EQ(own.Rule, seeds);
     EXPECT_EQ(own.Current, beforeStamp);
-    pasted = session.Paste(GliderRle);   // names Conway's
+    pasted = session.Paste(GliderRle); // names Conway's
     EXPECT_EQ(own.Rule, seeds);
     EXPECT_TRUE(session.Stamp(BoardSession::PastedPatternIndex, 50, 50).Rule);
     EXPECT_EQ(own.Rule, LifeRule::Conway());
@@ -969,13 +979,12 @@ TEST_F(BoardSessionTest, AWorldFileReopensToTheSameFuture)
     };
     const Case cases[] = {
         {&starWars, 50, 50}, {&starWars, 0, 50}, {&starWars, 50, 0}, {&starWars, 3, 1},
-        {&brain, 50, 10},    {&brain, 10, 50},   {&brain, 0, 100},
-        {&life, 0, 50},      {&life, 1, 50},     {&life, 40, 50},    {&life, 100, 50},
-        {&highLife, 40, 7},
+        {&brain, 50, 10},    {&brain, 10, 50},   {&brain, 0, 100},   {&life, 0, 50},
+        {&life, 1, 50},      {&life, 40, 50},    {&life, 100, 50},   {&highLife, 40, 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << RuleSpelling(*c.rule) << " saved at tail " << c.savedTail
-                                        << ", opened at " << c.openedTail);
+        SCOPED_TRACE(testing::Message() << RuleSpelling(*c.rule) << " saved at tail " << c.savedTail << ", opened at "
+                                        << c.openedTail);
         // A soup some generations on, with cells live, dying and fading.
         std::mt19937_64 soup(static_cast<std::uint64_t>(c.savedTail) + 1);
         World saved{}, next{};
@@ -1000,7 +1009,8 @@ TEST_F(BoardSessionTest, AWorldFileReopensToTheSameFuture)
         ASSERT_EQ(reopened.StartFrom(path).Kind, FileKind::WorldValues);
         EXPECT_EQ(board.Rule, *c.rule);
         EXPECT_EQ(CountCells(board.Current, LiveValueFor(c.openedTail)), CountCells(saved, LiveValueFor(c.savedTail)));
-        EXPECT_EQ(StatesAhead(board.Current, c.openedTail, board.Rule, 20), StatesAhead(saved, c.savedTail, *c.rule, 20));
+        EXPECT_EQ(StatesAhead(board.Current, c.openedTail, board.Rule, 20),
+                  StatesAhead(saved, c.savedTail, *c.rule, 20));
     }
 
     // Two states: the same bytes as ever.

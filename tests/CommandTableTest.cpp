@@ -73,10 +73,12 @@ TEST(CommandTableTest, KeyTextsAreReadAsQtWritesThem)
     };
     const std::pair<std::string_view, std::vector<KeyChord>> good[] = {
         {"Ctrl+Shift+Z; Ctrl+Y", {chord(true, true, false, "Z"), chord(true, false, false, "Y")}},
-        {"+; =; Num++", {chord(false, false, false, "+"), chord(false, false, false, "="), chord(false, false, true, "+")}},
+        {"+; =; Num++",
+         {chord(false, false, false, "+"), chord(false, false, false, "="), chord(false, false, true, "+")}},
         {"Num+-", {chord(false, false, true, "-")}},
-        {"Space; Return; Enter", {chord(false, false, false, "Space"), chord(false, false, false, "Return"),
-                                  chord(false, false, false, "Enter")}},
+        {"Space; Return; Enter",
+         {chord(false, false, false, "Space"), chord(false, false, false, "Return"),
+          chord(false, false, false, "Enter")}},
         {"F1", {chord(false, false, false, "F1")}},
     };
     for (const auto& [text, expected] : good) {
@@ -117,7 +119,8 @@ TEST(CommandTableTest, EveryNamedControlIsOnAFrontEndOfItsCommand)
                 continue;
             }
             const auto roles = ControlRoles();
-            const auto info = std::find_if(roles.begin(), roles.end(), [role](const ControlInfo& i) { return i.Role == role; });
+            const auto info =
+                std::find_if(roles.begin(), roles.end(), [role](const ControlInfo& i) { return i.Role == role; });
             ASSERT_NE(info, roles.end()) << command.Id;
             EXPECT_TRUE(Has(info->On, command.On)) << command.Id << " names " << info->Name;
         }
@@ -165,7 +168,8 @@ TEST(CommandTableTest, TextFormHoldsEachCommandOfItsFrontEnd)
     for (const FrontEnd end : Ends) {
         const std::vector<std::string> lines = Split(CommandsText(end), '\n');
         const auto commands = Commands();
-        const auto count = std::count_if(commands.begin(), commands.end(), [end](const Command& c) { return Has(c.On, end); });
+        const auto count =
+            std::count_if(commands.begin(), commands.end(), [end](const Command& c) { return Has(c.On, end); });
         ASSERT_EQ(std::ssize(lines), count);
         for (const std::string& line : lines) {
             const std::vector<std::string> fields = Split(line + "\t", '\t');

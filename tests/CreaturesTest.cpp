@@ -92,7 +92,8 @@ TEST(CreaturesTest, ChooserTextNamesACreatureOnlyWhenItMatchesExactly)
     }
     const struct {
         const char* text;
-    } others[] = {{""}, {"nw glider"}, {"NW Glider "}, {" NW Glider"}, {"NW"}, {"Glider"}, {"187"}, {"187 Spacefiller!"}};
+    } others[] = {{""},   {"nw glider"}, {"NW Glider "}, {" NW Glider"},
+                  {"NW"}, {"Glider"},    {"187"},        {"187 Spacefiller!"}};
     for (const auto& other : others) {
         EXPECT_EQ(CreatureIndexForText(other.text), -1) << '"' << other.text << '"';
     }
@@ -127,18 +128,14 @@ TEST(CreaturesTest, EachGliderHeadsForItsCornerAlsoAcrossTheEdges)
         int left, top;
     };
     const Case cases[] = {
-        {0, {"OOO", "O..", ".O."}, -1, -1, 10, 10},
-        {1, {"OOO", "..O", ".O."}, 1, -1, 10, 10},
-        {2, {".O.", "..O", "OOO"}, 1, 1, 10, 10},
-        {3, {".O.", "O..", "OOO"}, -1, 1, 10, 10},
-        {0, {"OOO", "O..", ".O."}, -1, -1, 0, 0},
-        {1, {"OOO", "..O", ".O."}, 1, -1, 97, 0},
-        {2, {".O.", "..O", "OOO"}, 1, 1, 97, 97},
-        {3, {".O.", "O..", "OOO"}, -1, 1, 0, 97},
+        {0, {"OOO", "O..", ".O."}, -1, -1, 10, 10}, {1, {"OOO", "..O", ".O."}, 1, -1, 10, 10},
+        {2, {".O.", "..O", "OOO"}, 1, 1, 10, 10},   {3, {".O.", "O..", "OOO"}, -1, 1, 10, 10},
+        {0, {"OOO", "O..", ".O."}, -1, -1, 0, 0},   {1, {"OOO", "..O", ".O."}, 1, -1, 97, 0},
+        {2, {".O.", "..O", "OOO"}, 1, 1, 97, 97},   {3, {".O.", "O..", "OOO"}, -1, 1, 0, 97},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << CreatureCatalogue[static_cast<std::size_t>(c.index)].Name
-                                        << " from " << c.left << "," << c.top);
+        SCOPED_TRACE(testing::Message() << CreatureCatalogue[static_cast<std::size_t>(c.index)].Name << " from "
+                                        << c.left << "," << c.top);
         TestBoard board;
         ASSERT_TRUE(StampPattern(board.current, CreatureCatalogue[static_cast<std::size_t>(c.index)], c.left, c.top,
                                  board.Live()));
@@ -242,8 +239,8 @@ TEST(CreaturesTest, ToggleSwitchesLiveOffAndEverythingElseOn)
 
 TEST(CreaturesTest, ToggleOffTheBoardWritesNothing)
 {
-    const std::pair<int, int> presses[] = {{-1, 0}, {0, -1}, {100, 0}, {0, 100}, {100, 100}, {-1, -1},
-                                           {99, 100}, {INT_MIN, 5}, {5, INT_MAX}, {INT_MAX, INT_MIN}};
+    const std::pair<int, int> presses[] = {{-1, 0},  {0, -1},   {100, 0},     {0, 100},     {100, 100},
+                                           {-1, -1}, {99, 100}, {INT_MIN, 5}, {5, INT_MAX}, {INT_MAX, INT_MIN}};
     for (const auto& [x, y] : presses) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
         World world = Background();
@@ -268,7 +265,12 @@ TEST(CreaturesTest, EditedCellsCountDownFromTheirCommittedValue)
     const Case cases[] = {
         {"a live cell switched off fades from the tail", 51, [] { ToggleCell(21, 21); }, 0, 50},
         {"a lone cell switched on dies at the next step", 0, [] { ToggleCell(21, 21); }, 51, 50},
-        {"a fading cell switched on and off goes on counting", 12, [] { ToggleCell(21, 21); ToggleCell(21, 21); }, 0, 11},
+        {"a fading cell switched on and off goes on counting", 12,
+         [] {
+             ToggleCell(21, 21);
+             ToggleCell(21, 21);
+         },
+         0, 11},
         {"a fading cell cleared by a stamp goes on counting", 30, [] { StampCreature(0, 20, 20); }, 0, 29},
         {"a live cell cleared by a stamp fades from the tail", 51, [] { StampCreature(0, 20, 20); }, 0, 50},
     };

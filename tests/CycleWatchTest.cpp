@@ -46,8 +46,8 @@ States Moved(const States& states, int dx, int dy)
 {
     States moved;
     for (const auto& [x, y, state] : states) {
-        moved.emplace_back(((x + dx) % WorldSize + WorldSize) % WorldSize, ((y + dy) % WorldSize + WorldSize) % WorldSize,
-                           state);
+        moved.emplace_back(((x + dx) % WorldSize + WorldSize) % WorldSize,
+                           ((y + dy) % WorldSize + WorldSize) % WorldSize, state);
     }
     std::sort(moved.begin(), moved.end());
     return moved;
@@ -170,37 +170,32 @@ const char* const Glider[] = {".O.", "..O", "OOO"};
 INSTANTIATE_TEST_SUITE_P(
     Boards, CycleWatchCases,
     ::testing::Values(
-        Case{"Empty", "B3/S23", {}, 0, 10, 1},
-        Case{"Block", "B3/S23", {"OO", "OO"}, 0, 10, 1},
-        Case{"Beehive", "B3/S23", {".OO.", "O..O", ".OO."}, 0, 10, 1},
-        Case{"Blinker", "B3/S23", {"OOO"}, 0, 10, 2},
-        Case{"Pulsar", "B3/S23",
-             {"..OOO...OOO..", ".............", "O....O.O....O", "O....O.O....O", "O....O.O....O",
-              "..OOO...OOO..", ".............", "..OOO...OOO..", "O....O.O....O", "O....O.O....O",
-              "O....O.O....O", ".............", "..OOO...OOO.."},
-             0, 100, 3},
+        Case{"Empty", "B3/S23", {}, 0, 10, 1}, Case{"Block", "B3/S23", {"OO", "OO"}, 0, 10, 1},
+        Case{"Beehive", "B3/S23", {".OO.", "O..O", ".OO."}, 0, 10, 1}, Case{"Blinker", "B3/S23", {"OOO"}, 0, 10, 2},
+        Case{"Pulsar",
+             "B3/S23",
+             {"..OOO...OOO..", ".............", "O....O.O....O", "O....O.O....O", "O....O.O....O", "..OOO...OOO..",
+              ".............", "..OOO...OOO..", "O....O.O....O", "O....O.O....O", "O....O.O....O", ".............",
+              "..OOO...OOO.."},
+             0,
+             100,
+             3},
         Case{"Pentadecathlon", "B3/S23", {"OOOOOOOOOO"}, 0, 200, 15},
         // Down and to the right a cell every 4 generations: round the
         // torus in 400.
         Case{"Glider", "B3/S23", {".O.", "..O", "OOO"}, 0, 1000, 400, Motion{4, 1, 1}},
         // Left two cells every 4: round in 200.
         Case{"Lwss", "B3/S23", {".O..O", "O....", "O...O", "OOOO."}, 0, 1000, 200, Motion{4, -2, 0}},
-        Case{"DyingDomino", "B3/S23", {"OO"}},
-        Case{"RPentomino", "B3/S23", {".OO", "OO.", ".O."}, 0, 8000},
-        Case{"Soup", "B3/S23", {}, 2026, 20000},
-        Case{"OtherSoup", "B3/S23", {}, 7, 20000},
-        Case{"HighLifeSoup", "B36/S23", {}, 11, 20000},
-        Case{"TwoByTwoSoup", "B36/S125", {}, 5, 20000},
+        Case{"DyingDomino", "B3/S23", {"OO"}}, Case{"RPentomino", "B3/S23", {".OO", "OO.", ".O."}, 0, 8000},
+        Case{"Soup", "B3/S23", {}, 2026, 20000}, Case{"OtherSoup", "B3/S23", {}, 7, 20000},
+        Case{"HighLifeSoup", "B36/S23", {}, 11, 20000}, Case{"TwoByTwoSoup", "B36/S125", {}, 5, 20000},
         Case{"LifeWithoutDeathR", "B3/S012345678", {".OO", "OO.", ".O."}, 0, 3000},
         Case{"SeedsDomino", "B2/S", {"O", "O"}, 0, 400},
         Case{"B0Rule", "B0123478/S34678", {".OO", "OO.", ".O."}, 0, 3000},
         // Generations rules: the dying cells are part of the board's state.
-        Case{"BriansBrainCell", "/2/3", {"O"}, 0, 10, 1},
-        Case{"StarWarsBlinker", "345/2/4", {"OOO"}, 0, 100},
-        Case{"BriansBrainSoup", "/2/3", {}, 3, 400},
-        Case{"StarWarsSoup", "345/2/4", {}, 4, 1500},
-        Case{"LinesSoup", "012345/458/3", {}, 5, 1500},
-        Case{"SediMentalSoup", "45678/25678/4", {}, 6, 1500},
+        Case{"BriansBrainCell", "/2/3", {"O"}, 0, 10, 1}, Case{"StarWarsBlinker", "345/2/4", {"OOO"}, 0, 100},
+        Case{"BriansBrainSoup", "/2/3", {}, 3, 400}, Case{"StarWarsSoup", "345/2/4", {}, 4, 1500},
+        Case{"LinesSoup", "012345/458/3", {}, 5, 1500}, Case{"SediMentalSoup", "45678/25678/4", {}, 6, 1500},
         Case{"BloomerangSoup", "234/34678/24", {}, 8, 1500}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.Name); });
 
@@ -347,7 +342,8 @@ TEST(CycleWatchTest, StopWhenSettledEndsTheRunWhereTheCycleCloses)
             }
             EXPECT_FALSE(session.Running());
             EXPECT_TRUE(last.RunEnded);
-            EXPECT_EQ(start.own.Generation, expected->Start + expected->Period) << "seed " << seed << " pause " << pause;
+            EXPECT_EQ(start.own.Generation, expected->Start + expected->Period)
+                << "seed " << seed << " pause " << pause;
 
             // Run again from there: the cycle closed before, so it runs on.
             session.StartRun();
@@ -387,9 +383,7 @@ TEST(CycleWatchTest, TheMarkWhereTheCycleStartsFollowsTheRecord)
     own.Next = own.Current;
     std::mt19937_64 random(1);
     BoardSession session(own.View(), random);
-    const auto column = [&] {
-        return session.SettledColumn(session.Populations().View(100, own.Generation));
-    };
+    const auto column = [&] { return session.SettledColumn(session.Populations().View(100, own.Generation)); };
     for (int g = 0; g < 6; ++g) {
         session.Step({});
     }

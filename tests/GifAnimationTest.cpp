@@ -88,12 +88,12 @@ void ValuesFromAFile(TestBoard& board)
         int x, y;
         CellValue current, next;
     } cells[] = {
-        {60, 10, 200, 200},   // above live: stays as it is
-        {60, 20, 300, -7},    // above live: next's own value comes in
-        {60, 30, 0, 90},      // the countdown on next: 89, then it stays
-        {60, 40, -5, -5},     // below 0: shown once, then dead
-        {60, 50, 5, 15},      // an edited cell: the fade goes on from 15
-        {60, 60, 21, 500},    // live: next's value never shows
+        {60, 10, 200, 200}, // above live: stays as it is
+        {60, 20, 300, -7},  // above live: next's own value comes in
+        {60, 30, 0, 90},    // the countdown on next: 89, then it stays
+        {60, 40, -5, -5},   // below 0: shown once, then dead
+        {60, 50, 5, 15},    // an edited cell: the fade goes on from 15
+        {60, 60, 21, 500},  // live: next's value never shows
         {70, 10, 1000, 1000}, {70, 20, -100, -100}, {70, 30, 40, 40}, {49, 50, 77, 77},
     };
     for (const auto& c : cells) {
@@ -125,13 +125,17 @@ TEST_F(GifAnimationTest, FramesShowThePaintersPictureOfEachGeneration)
              b.tail = 0;
              Soup(b, 3);
          },
-         2, 12, {0, 6, 12}},
+         2,
+         12,
+         {0, 6, 12}},
         {"glider across the edge at 4x",
          [](TestBoard& b) {
              b.tail = 3;
              b.SetLive(PictureCells(Glider, 97, 97));
          },
-         4, 12, {0, 5, 12}},
+         4,
+         12,
+         {0, 5, 12}},
         {"values from a file at 1x", ValuesFromAFile, 1, 12, {0, 1, 2, 3, 12}},
         {"values from a file at 2x", ValuesFromAFile, 2, 4, {0, 1, 2, 4}},
         {"soup with marks at 1x", [](TestBoard& b) { Soup(b, 4); }, 1, 20, {0, 1, 2, 10, 20}, true},
@@ -140,7 +144,10 @@ TEST_F(GifAnimationTest, FramesShowThePaintersPictureOfEachGeneration)
              b.tail = 3;
              b.SetLive(PictureCells(Glider, 97, 97));
          },
-         4, 8, {0, 1, 2, 3, 8}, true},
+         4,
+         8,
+         {0, 1, 2, 3, 8},
+         true},
         {"values from a file with marks at 2x", ValuesFromAFile, 2, 4, {0, 1, 2, 3, 4}, true},
     };
     int index = 0;
@@ -192,7 +199,7 @@ TEST_F(GifAnimationTest, FrameCountDelayAndLoop)
         bool loop;
         int centiseconds;
     } cases[] = {
-        {1, 20, true, 2},      {3, 24, false, 2},         {3, 25, true, 3},
+        {1, 20, true, 2},      {3, 24, false, 2},        {3, 25, true, 3},
         {4, 1000, false, 100}, {2, 655350, true, 65535}, {10000, 40, true, 4},
     };
     int index = 0;
@@ -329,19 +336,30 @@ TEST_F(GifAnimationTest, ThePaletteIsTheColoursTheFramesShow)
         bool marks;
         std::vector<Colour> needed; // worked by hand, besides what the frames show
     } cases[] = {
-        {"a blinker without a tail", [](TestBoard& b) {
+        {"a blinker without a tail",
+         [](TestBoard& b) {
              b.tail = 0;
              b.SetLive(PictureCells(Blinker, 10, 10));
-         }, 4, false, {Black, White}},
-        {"a blinker without a tail, marked", [](TestBoard& b) {
+         },
+         4,
+         false,
+         {Black, White}},
+        {"a blinker without a tail, marked",
+         [](TestBoard& b) {
              b.tail = 0;
              b.SetLive(PictureCells(Blinker, 10, 10));
-         }, 4, true, {Black, White, Grey}},
+         },
+         4,
+         true,
+         {Black, White, Grey}},
         {"a soup", [](TestBoard& b) { Soup(b, 8); }, 30, false, {Black, White}},
         // Tail 20: 77 is x = 6899, on the last band, (255, 6899 - 1537 mod 256
         // = 242, 255); -5 is x = -448, on the first, (0, 0, -448 mod 256 = 64);
         // 89, where 90 counts down, is x = 7974, (255, 37, 255).
-        {"values above live from a file", ValuesFromAFile, 6, true,
+        {"values above live from a file",
+         ValuesFromAFile,
+         6,
+         true,
          {Black, White, Grey, {255, 242, 255}, {0, 0, 64}, {255, 37, 255}}},
     };
     int index = 0;
@@ -395,7 +413,7 @@ TEST(AnimationPaletteTest, TheMostUsedColoursWinAndTheRestAreDrawnNearest)
     for (int k = 299; k >= 0; --k) {
         shown.push_back({colourOf(k), static_cast<std::uint64_t>(1000 - k)});
     }
-    shown[299 - 11].Cells = 990;   // colour 11 ties with colour 10
+    shown[299 - 11].Cells = 990;           // colour 11 ties with colour 10
     shown.push_back({colourOf(280), 700}); // colour 280 again: 720 + 700 cells, after colour 0's 1000
     const AnimationPalette palette(shown);
     const std::vector<Colour>& colours = palette.Colours();
@@ -571,12 +589,11 @@ TEST_F(GifAnimationTest, ACancelledExportLeavesNoFileAndKeepsTheOldOne)
         Soup(board, 11);
         std::vector<std::pair<int, int>> calls;
 
-        const std::error_code error =
-            WriteAnimation(path, board.current, board.next, board.tail, {Generations, 2, 20, true},
-                           [&](int done, int total) {
-                               calls.emplace_back(done, total);
-                               return done < c.cancelAt;
-                           });
+        const std::error_code error = WriteAnimation(path, board.current, board.next, board.tail,
+                                                     {Generations, 2, 20, true}, [&](int done, int total) {
+                                                         calls.emplace_back(done, total);
+                                                         return done < c.cancelAt;
+                                                     });
 
         EXPECT_EQ(error, std::errc::operation_canceled) << error.message();
         EXPECT_EQ(Listing(folder), before);

@@ -114,8 +114,8 @@ bool PutImage(GifFileType* gif, GifLzwEncoder& encoder, const Image& image, cons
     const auto row = static_cast<std::size_t>(image.Width);
     std::size_t piece = 0;
     for (std::size_t at = 0; at < image.Pixels.size();) {
-        const std::size_t length = std::min(pieces.empty() ? row : pieces[piece++ % pieces.size()],
-                                            image.Pixels.size() - at);
+        const std::size_t length =
+            std::min(pieces.empty() ? row : pieces[piece++ % pieces.size()], image.Pixels.size() - at);
         encoder.Put({image.Pixels.data() + at, length});
         at += length;
         if (!PutBlocks(gif, encoder, first, copy)) {
@@ -142,9 +142,11 @@ std::size_t GiflibSize(const Image& image)
     std::vector<GifByteType> file;
     GifOut out(file, image.Width, image.Height, image.Colours);
     std::vector<GifPixelType> pixels(image.Pixels.begin(), image.Pixels.end()); // giflib masks in place
-    bool put = out.Gif != nullptr && EGifPutImageDesc(out.Gif, 0, 0, image.Width, image.Height, false, nullptr) != GIF_ERROR;
+    bool put =
+        out.Gif != nullptr && EGifPutImageDesc(out.Gif, 0, 0, image.Width, image.Height, false, nullptr) != GIF_ERROR;
     for (int y = 0; put && y < image.Height; ++y) {
-        put = EGifPutLine(out.Gif, pixels.data() + static_cast<std::ptrdiff_t>(y) * image.Width, image.Width) != GIF_ERROR;
+        put = EGifPutLine(out.Gif, pixels.data() + static_cast<std::ptrdiff_t>(y) * image.Width, image.Width) !=
+              GIF_ERROR;
     }
     EXPECT_TRUE(out.Close() && put) << "giflib's own encoder failed";
     return file.size();
@@ -338,15 +340,15 @@ Maker Noise(int colours)
 // Runs of one colour, 1 .. longest pixels each, across rows.
 Maker Runs(int colours, unsigned longest)
 {
-    return [colours, longest, left = std::size_t{0}, value = std::uint8_t{0}](std::mt19937& random,
-                                                                            std::size_t) mutable {
-        if (left == 0) {
-            left = 1 + random() % longest;
-            value = static_cast<std::uint8_t>(random() % static_cast<unsigned>(colours));
-        }
-        --left;
-        return value;
-    };
+    return
+        [colours, longest, left = std::size_t{0}, value = std::uint8_t{0}](std::mt19937& random, std::size_t) mutable {
+            if (left == 0) {
+                left = 1 + random() % longest;
+                value = static_cast<std::uint8_t>(random() % static_cast<unsigned>(colours));
+            }
+            --left;
+            return value;
+        };
 }
 
 // Squares of side pixels in random colours, as the animation paints cells.
@@ -420,10 +422,13 @@ TEST(GifLzwTest, EveryPaletteSizeFrom2To256Colours)
     for (int colours = 2; colours <= 256; ++colours) {
         SCOPED_TRACE(testing::Message() << colours << " colours");
         // Runs and noise, the first pixel the lowest index and the last the highest.
-        Image image = Make(37, 29, colours, [colours](std::mt19937& random, std::size_t i) {
-            const auto value = static_cast<std::uint8_t>(random() % static_cast<unsigned>(colours));
-            return i % 50 < 25 ? static_cast<std::uint8_t>(i / 50 % static_cast<std::size_t>(colours)) : value;
-        }, static_cast<unsigned>(colours));
+        Image image = Make(
+            37, 29, colours,
+            [colours](std::mt19937& random, std::size_t i) {
+                const auto value = static_cast<std::uint8_t>(random() % static_cast<unsigned>(colours));
+                return i % 50 < 25 ? static_cast<std::uint8_t>(i / 50 % static_cast<std::size_t>(colours)) : value;
+            },
+            static_cast<unsigned>(colours));
         image.Pixels.front() = 0;
         image.Pixels.back() = static_cast<std::uint8_t>(colours - 1);
 

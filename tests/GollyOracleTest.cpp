@@ -57,8 +57,8 @@ struct GollyFileRun {
 
 GollyFileRun RunGollyOn(const std::filesystem::path& file, int generations, const std::string& algorithm = "")
 {
-    const auto out = std::filesystem::temp_directory_path() /
-                     ("tintwheel-oracle-out-" + std::to_string(::getpid()) + ".rle");
+    const auto out =
+        std::filesystem::temp_directory_path() / ("tintwheel-oracle-out-" + std::to_string(::getpid()) + ".rle");
     const std::string command = "bgolly " + (algorithm.empty() ? std::string() : "-a " + algorithm + " ") + "-m " +
                                 std::to_string(generations) + " -i 1 -o '" + out.string() + "' '" + file.string() +
                                 "' 2>&1";
@@ -84,8 +84,8 @@ GollyFileRun RunGollyOn(const std::filesystem::path& file, int generations, cons
 
 std::vector<long> GollyPopulations(const World& soup, const std::string& rule)
 {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("tintwheel-oracle-" + std::to_string(::getpid()) + ".rle");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("tintwheel-oracle-" + std::to_string(::getpid()) + ".rle");
     std::ofstream(path) << Rle(soup, 1, rule);
     std::vector<long> populations = RunGollyOn(path, Generations).populations;
     std::filesystem::remove(path);
@@ -107,9 +107,23 @@ std::vector<long> OurPopulations(World current, const LifeRule& rule)
 std::vector<std::string> RulesToCompare()
 {
     std::vector<std::string> rules = {
-        "B3/S23", "B36/S23", "B3678/S34678", "B2/S", "B34/S34", "B368/S245", "B1357/S1357", "B3/S012345678",
-        "B2-a5/S1e2-a35678", "B3/S23-a4ei6", "B2n3/S23-q", "B2ce3ai/S2-ek3", "B34w/S23", "B3-r/S23",
-        "B3/S2-i3-y4i", "B2e3i4at/S1c23cijn4a", "B35y/S1c2-a3-ekq4z5k6i7e",
+        "B3/S23",
+        "B36/S23",
+        "B3678/S34678",
+        "B2/S",
+        "B34/S34",
+        "B368/S245",
+        "B1357/S1357",
+        "B3/S012345678",
+        "B2-a5/S1e2-a35678",
+        "B3/S23-a4ei6",
+        "B2n3/S23-q",
+        "B2ce3ai/S2-ek3",
+        "B34w/S23",
+        "B3-r/S23",
+        "B3/S2-i3-y4i",
+        "B2e3i4at/S1c23cijn4a",
+        "B35y/S1c2-a3-ekq4z5k6i7e",
         // MAP tables: Life (as Golly's help spells it), HighLife, and Life
         // with a birth on a north and a north-east neighbour only.
         "MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAAA",
@@ -166,7 +180,9 @@ TEST(GollyOracleTest, RleOfManyStatesIsWrittenAsGollyWritesIt)
         for (int i = 0; i < pattern.Width; ++i) {
             // Mostly dead and low states, so that runs form; every state shows.
             const auto roll = static_cast<int>(random() % 8);
-            const int state = roll < 4 ? 0 : roll < 6 ? static_cast<int>(random() % 4) : static_cast<int>(random() % 256);
+            const int state = roll < 4   ? 0
+                              : roll < 6 ? static_cast<int>(random() % 4)
+                                         : static_cast<int>(random() % 256);
             pattern.SetState(i, j, static_cast<std::uint8_t>(state));
         }
     }
@@ -206,8 +222,8 @@ TEST(GollyOracleTest, GollysMCellFilesReadAsBgollyReadsThem)
         std::ifstream file(entry.path(), std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
-        const auto out = std::filesystem::temp_directory_path() /
-                         ("tintwheel-mcell-" + std::to_string(::getpid()) + ".rle");
+        const auto out =
+            std::filesystem::temp_directory_path() / ("tintwheel-mcell-" + std::to_string(::getpid()) + ".rle");
         const std::string command =
             "bgolly -a Generations -m 0 -o '" + out.string() + "' '" + entry.path().string() + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
@@ -306,14 +322,14 @@ std::vector<long> StateCounts(const std::string& rle, int stateCount)
 }
 
 struct GollyRun {
-    std::vector<long> populations;  // every generation: the cells in any state but 0
-    std::vector<long> finalCounts;  // per state, after the last generation
+    std::vector<long> populations; // every generation: the cells in any state but 0
+    std::vector<long> finalCounts; // per state, after the last generation
 };
 
 GollyRun RunGolly(const States& soup, const std::string& rule, int stateCount, int generations)
 {
-    const auto in = std::filesystem::temp_directory_path() /
-                    ("tintwheel-oracle-gens-" + std::to_string(::getpid()) + ".rle");
+    const auto in =
+        std::filesystem::temp_directory_path() / ("tintwheel-oracle-gens-" + std::to_string(::getpid()) + ".rle");
     std::ofstream(in) << Rle(soup, rule);
     GollyFileRun ran = RunGollyOn(in, generations, "Generations");
     std::filesystem::remove(in);
@@ -325,7 +341,8 @@ std::vector<States> OurStates(const States& soup, const LifeRule& rule, std::int
     World current{};
     for (int x = 0; x < WorldSize; ++x) {
         for (int y = 0; y < WorldSize; ++y) {
-            current[x][y] = GenerationsValue(soup[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)], tail, rule);
+            current[x][y] =
+                GenerationsValue(soup[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)], tail, rule);
         }
     }
     World next = current;
@@ -334,7 +351,8 @@ std::vector<States> OurStates(const States& soup, const LifeRule& rule, std::int
         States states(WorldSize, std::vector<int>(WorldSize));
         for (int x = 0; x < WorldSize; ++x) {
             for (int y = 0; y < WorldSize; ++y) {
-                states[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = GenerationsState(current[x][y], tail, rule);
+                states[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] =
+                    GenerationsState(current[x][y], tail, rule);
             }
         }
         history.push_back(std::move(states));
@@ -391,10 +409,9 @@ TEST(GollyOracleTest, GenerationsRulesRunAsBgollyRunsThem)
     }
     using namespace generations;
     const char* rules[] = {
-        "/2/3",         "345/2/4",       "2367/3457/5",  "234/34678/24", "0235678/3468/9", "124567/378/4",
-        "012478/36/18", "2/13/21",       "12345/45678/8", "012345/458/3", "01245678/3/8",   "45678/2478/25",
-        "2/234/5",      "45678/25678/4", "345/26/5",     "345/3/6",      "3458/37/4",      "2ae3/2-a/5",
-        "/2/256",       "23/3/100",
+        "/2/3",     "345/2/4",       "2367/3457/5",  "234/34678/24", "0235678/3468/9", "124567/378/4", "012478/36/18",
+        "2/13/21",  "12345/45678/8", "012345/458/3", "01245678/3/8", "45678/2478/25",  "2/234/5",      "45678/25678/4",
+        "345/26/5", "345/3/6",       "3458/37/4",    "2ae3/2-a/5",   "/2/256",         "23/3/100",
     };
     constexpr int Steps = 30;
     std::mt19937_64 random(24);
@@ -406,15 +423,17 @@ TEST(GollyOracleTest, GenerationsRulesRunAsBgollyRunsThem)
         for (const bool manyStates : {false, true}) {
             const States soup = Soup(random, stateCount, manyStates);
             const GollyRun golly = RunGolly(soup, text, stateCount, Steps);
-            ASSERT_EQ(golly.populations.size(), static_cast<std::size_t>(Steps + 1)) << text << ": bgolly printed no populations";
+            ASSERT_EQ(golly.populations.size(), static_cast<std::size_t>(Steps + 1))
+                << text << ": bgolly printed no populations";
             ASSERT_EQ(std::accumulate(golly.finalCounts.begin(), golly.finalCounts.end(), 0L), golly.populations.back())
                 << text << ": bgolly's last generation reads back whole";
             for (const std::int32_t tail : {0, 1, 2, 50, 100}) {
-                SCOPED_TRACE(testing::Message() << text << (manyStates ? ", every state" : ", live and dead")
-                                                << ", tail " << tail);
+                SCOPED_TRACE(testing::Message()
+                             << text << (manyStates ? ", every state" : ", live and dead") << ", tail " << tail);
                 const std::vector<States> ours = OurStates(soup, rule, tail, Steps);
                 for (int g = 0; g <= Steps; ++g) {
-                    ASSERT_EQ(NonZero(ours[static_cast<std::size_t>(g)]), golly.populations[static_cast<std::size_t>(g)])
+                    ASSERT_EQ(NonZero(ours[static_cast<std::size_t>(g)]),
+                              golly.populations[static_cast<std::size_t>(g)])
                         << "generation " << g;
                 }
                 EXPECT_EQ(Counts(ours.back(), stateCount), golly.finalCounts);
@@ -527,8 +546,8 @@ TEST(GollyOracleTest, CopiedGenerationsBoardsAreContinuedByBgolly)
         GTEST_SKIP() << "bgolly (Debian's golly package) is not installed";
     }
     constexpr int Before = 10, After = 10;
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("tintwheel-oracle-copy-" + std::to_string(::getpid()) + ".rle");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("tintwheel-oracle-copy-" + std::to_string(::getpid()) + ".rle");
     std::mt19937_64 random(31);
     for (const char* text : {"345/2/4", "/2/3", "2/13/21", "124567/378/4", "B3/S23"}) {
         LifeRule rule;

@@ -165,7 +165,8 @@ TEST(LifeRuleTest, NamesDoWhatTheirRulesAreKnownFor)
     lone.rule = Parsed("Gnarl");
     lone.SetLive({{50, 50}});
     lone.Step();
-    EXPECT_EQ(lone.LiveCells(), (CellSet{{49, 49}, {49, 50}, {49, 51}, {50, 49}, {50, 51}, {51, 49}, {51, 50}, {51, 51}}));
+    EXPECT_EQ(lone.LiveCells(),
+              (CellSet{{49, 49}, {49, 50}, {49, 51}, {50, 49}, {50, 51}, {51, 49}, {51, 50}, {51, 51}}));
     // Life and HighLife differ only where six neighbours meet a dead cell.
     const CellSet life = run("Life", 1), highLife = run("HighLife", 1);
     EXPECT_TRUE(std::includes(highLife.begin(), highLife.end(), life.begin(), life.end()));
@@ -174,7 +175,8 @@ TEST(LifeRuleTest, NamesDoWhatTheirRulesAreKnownFor)
             int neighbours = 0;
             for (int dx = -1; dx <= 1; ++dx) {
                 for (int dy = -1; dy <= 1; ++dy) {
-                    neighbours += (dx != 0 || dy != 0) && start.count({WrapIndex(cell.first + dx), WrapIndex(cell.second + dy)});
+                    neighbours +=
+                        (dx != 0 || dy != 0) && start.count({WrapIndex(cell.first + dx), WrapIndex(cell.second + dy)});
                 }
             }
             EXPECT_EQ(neighbours, 6);
@@ -190,13 +192,27 @@ TEST(LifeRuleTest, RulesKnowTheirNames)
         const char* name;
     };
     const Case cases[] = {
-        {"B3/S23", "Life"}, {"23/3", "Life"}, {"B36/S23", "HighLife"}, {"B368/S245", "Morley"},
-        {"B3678/S34678", "Day & Night"}, {"B2/S", "Seeds"}, {"B3/S234", ""}, {"B3/S23-a", ""},
-        {"B3-c/S23", ""}, {"B0/S8", ""},
-        {"/2/3", "Brian's Brain"}, {"345/2/4", "Star Wars"}, {"B2/S/C3", "Brian's Brain"},
-        {"2/13/21", "Fireworks"}, {"12345/45678/8", "Lava"}, {"/2/4", ""}, {"345/2/5", ""},
+        {"B3/S23", "Life"},
+        {"23/3", "Life"},
+        {"B36/S23", "HighLife"},
+        {"B368/S245", "Morley"},
+        {"B3678/S34678", "Day & Night"},
+        {"B2/S", "Seeds"},
+        {"B3/S234", ""},
+        {"B3/S23-a", ""},
+        {"B3-c/S23", ""},
+        {"B0/S8", ""},
+        {"/2/3", "Brian's Brain"},
+        {"345/2/4", "Star Wars"},
+        {"B2/S/C3", "Brian's Brain"},
+        {"2/13/21", "Fireworks"},
+        {"12345/45678/8", "Lava"},
+        {"/2/4", ""},
+        {"345/2/5", ""},
         // The same counts with two states are the two-state rule, Golly's 23/3/2 included.
-        {"345/2/2", ""}, {"23/3/2", "Life"}, {"/2/2", "Seeds"},
+        {"345/2/2", ""},
+        {"23/3/2", "Life"},
+        {"/2/2", "Seeds"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RuleName(Parsed(c.text)), c.name) << c.text;
@@ -236,14 +252,14 @@ TEST(LifeRuleTest, RefusalsNameTheTextAndTheReason)
         {"Wireworld", "\"Wireworld\"", "Wireworld"},
         {"R1,C0,M0,S2..3,B3..3,NM", "\"R1,C0,M0,S2..3,B3..3,NM\"", "Larger than Life"},
         {"W110", "\"W110\"", "Wolfram"},
-        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAA",
-         "\"MAPARYX", "86 base64 characters (88 with \"==\"), not 85"},
-        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAAAA",
-         "\"MAPARYX", "not 87"},
-        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAA!A",
-         "\"MAPARYX", "'!' is not a base64 character"},
-        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAAA=",
-         "\"MAPARYX", "'=' is not a base64 character"},
+        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAA", "\"MAPARYX",
+         "86 base64 characters (88 with \"==\"), not 85"},
+        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAAAA", "\"MAPARYX",
+         "not 87"},
+        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAA!A", "\"MAPARYX",
+         "'!' is not a base64 character"},
+        {"MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAAA=", "\"MAPARYX",
+         "'=' is not a base64 character"},
         {"MAP", "\"MAP\"", "not 0"},
         {"MAPAAAAAAAAAAAAAAAAAAAAAA", "\"MAPAAAA", "hexagonal"},
         {"MAPAAAAAA==", "\"MAPAAAAAA==\"", "von Neumann"},
@@ -287,7 +303,8 @@ TEST(LifeRuleTest, MapRulesReadAsGollyWritesThem)
 
     // Every cell takes the state of its northern neighbour: the board moves
     // one row south each generation.
-    const std::string north = "MAPAAAAAAAAAAAAAAAAAAAAAP////////////////////8AAAAAAAAAAAAAAAAAAAAA/////////////////////w";
+    const std::string north =
+        "MAPAAAAAAAAAAAAAAAAAAAAAP////////////////////8AAAAAAAAAAAAAAAAAAAAA/////////////////////w";
     const LifeRule copy = Parsed(north);
     for (unsigned index = 0; index < 512; ++index) {
         ASSERT_EQ(copy.LiveNext(index), ((index >> 1) & 1U) != 0) << index;
@@ -322,7 +339,9 @@ TEST(LifeRuleTest, HostileTextsAreRefusedInOneCleanLine)
     const Case cases[] = {
         {std::string("B3\0/S23", 7), "\"B3\\x00/S23\"", "control character \\x00"},
         {std::string("B3/S23\0", 7), "\"B3/S23\\x00\"", "control character \\x00"},
-        {"Li\x01" "fe", "\"Li\\x01fe\"", "control character \\x01"},
+        {"Li\x01"
+         "fe",
+         "\"Li\\x01fe\"", "control character \\x01"},
         {"B3\n/S23", "\"B3\\n/S23\"", "control character \\n"},
         {"\x1B]0;pwned\x07\x1B[2JB3/S23", "\"\\x1B]0;pwned\\x07\\x1B[2JB3/S23\"", "control character \\x1B"},
         {"B3/S23\x7F", "\"B3/S23\\x7F\"", "control character \\x7F"},
@@ -350,9 +369,9 @@ TEST(LifeRuleTest, HostileTextsAreRefusedInOneCleanLine)
         EXPECT_NE(error.find(c.shown), std::string::npos) << error;
         EXPECT_NE(error.find(c.words), std::string::npos) << error;
         EXPECT_LT(error.size(), 300U);
-        EXPECT_TRUE(std::none_of(error.begin(), error.end(),
-                                 [](char b) { return static_cast<unsigned char>(b) < 0x20 || b == 0x7F; }))
-            << error;
+        EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](char b) {
+            return static_cast<unsigned char>(b) < 0x20 || b == 0x7F;
+        })) << error;
         EXPECT_EQ(error.find(".."), std::string::npos) << "one full stop: " << error;
     }
 }

@@ -13,7 +13,8 @@ using namespace std::string_literals;
 
 TEST(LinkQueryTest, ReadsWhatALinkAsksFor)
 {
-    const LinkQuery link = ReadLinkQuery("?tail=30&gen=120&seed=18446744073709551615&rule=23%2F36&rle=x+%3D+1%2C+y%3D1%0Ao!&run");
+    const LinkQuery link =
+        ReadLinkQuery("?tail=30&gen=120&seed=18446744073709551615&rule=23%2F36&rle=x+%3D+1%2C+y%3D1%0Ao!&run");
     EXPECT_TRUE(link.Problems.empty());
     EXPECT_EQ(link.Tail, 30);
     EXPECT_EQ(link.Generation, 120);
@@ -35,9 +36,9 @@ TEST(LinkQueryTest, StartsStoppedUnlessItSaysRun)
         bool embed;
     };
     const Case cases[] = {
-        {"", false, false},          {"seed=3", false, false},   {"run", true, false},
-        {"run=&seed=1", true, false}, {"paused", false, false},  {"run&paused", false, false},
-        {"embed&run", true, true},   {"embed", false, true},     {"running&embedded", false, false},
+        {"", false, false},           {"seed=3", false, false}, {"run", true, false},
+        {"run=&seed=1", true, false}, {"paused", false, false}, {"run&paused", false, false},
+        {"embed&run", true, true},    {"embed", false, true},   {"running&embedded", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -109,7 +110,8 @@ TEST(LinkQueryTest, AppliesWhatItAsksForToTheBoard)
     EXPECT_EQ(applied("rle=x%3D3%2Cy%3D3%0Abo%242bo%243o!&tail=20&rule=HighLife", *glider), "");
     EXPECT_EQ(glider->TailLength, 20);
     EXPECT_EQ(RuleName(glider->Rule), "HighLife");
-    EXPECT_EQ(LiveCells(glider->Current, LiveValueFor(glider->TailLength)), (CellSet{{49, 48}, {50, 49}, {48, 50}, {49, 50}, {50, 50}}));
+    EXPECT_EQ(LiveCells(glider->Current, LiveValueFor(glider->TailLength)),
+              (CellSet{{49, 48}, {50, 49}, {48, 50}, {49, 50}, {50, 50}}));
 
     const auto seeded = std::make_unique<OwnBoard>();
     const auto again = std::make_unique<OwnBoard>();
@@ -120,7 +122,8 @@ TEST(LinkQueryTest, AppliesWhatItAsksForToTheBoard)
 
     const auto damaged = std::make_unique<OwnBoard>();
     const std::string message = applied("rle=x%3D3%2Cy%3D3%0Ab%3Fo!&rule=HighLife", *damaged);
-    EXPECT_EQ(message.rfind("This link has a problem, so the board is random: rle= is not a pattern", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("This link has a problem, so the board is random: rle= is not a pattern", 0), 0u)
+        << message;
     EXPECT_EQ(message.back(), '.');
     EXPECT_EQ(message.find(".;"), std::string::npos);
     EXPECT_EQ(RuleName(damaged->Rule), "Life");

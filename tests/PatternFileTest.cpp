@@ -91,7 +91,8 @@ void ExpectReads(const std::vector<ReadCase>& cases)
         std::string error;
         ASSERT_TRUE(ParsePattern(c.text, pattern, error)) << c.label << ": " << error;
         EXPECT_EQ(PictureOf(pattern), c.picture) << c.label;
-        EXPECT_EQ(pattern.Cells.size(), static_cast<std::size_t>(pattern.Width) * static_cast<std::size_t>(pattern.Height))
+        EXPECT_EQ(pattern.Cells.size(),
+                  static_cast<std::size_t>(pattern.Width) * static_cast<std::size_t>(pattern.Height))
             << c.label;
         EXPECT_EQ(pattern.Name, c.name) << c.label;
         EXPECT_TRUE(error.empty()) << c.label;
@@ -101,14 +102,18 @@ void ExpectReads(const std::vector<ReadCase>& cases)
 TEST(PatternFileTest, ReadsRle)
 {
     ExpectReads({
-        {"name, comment and header", "#N Glider\n#C made by hand\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n",
-         {".O.", "..O", "OOO"}, "Glider"},
+        {"name, comment and header",
+         "#N Glider\n#C made by hand\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n",
+         {".O.", "..O", "OOO"},
+         "Glider"},
         {"no blanks, no rule, '.' for dead", "x=3,y=2\n.o.$o.o!", {".O.", "O.O"}, ""},
         {"a count before $ skips rows", "x = 2, y = 4\no3$bo!", {"O.", "..", "..", ".O"}, ""},
         {"leading $ skips the top rows", "x = 1, y = 3\n2$o!", {".", ".", "O"}, ""},
         {"the box is the header's", "x = 5, y = 2\nbo!", {".O...", "....."}, ""},
-        {"line breaks inside a count and between items", "x = 12, y = 2\n1\n2o$\n3b\no!",
-         {"OOOOOOOOOOOO", "...O........"}, ""},
+        {"line breaks inside a count and between items",
+         "x = 12, y = 2\n1\n2o$\n3b\no!",
+         {"OOOOOOOOOOOO", "...O........"},
+         ""},
         {"blanks between items", "x = 3, y = 1\n o b  o !", {"O.O"}, ""},
         {"CR LF and lone CR line ends", "#C a\r\nx = 2, y = 2\r\no$\rbo!\r\n", {"O.", ".O"}, ""},
         {"a missing ! at the end", "x = 2, y = 2\no$bo", {"O.", ".O"}, ""},
@@ -117,16 +122,22 @@ TEST(PatternFileTest, ReadsRle)
         {"a comment line among the cells", "x = 3, y = 2\nobo$\n#C between rows\n3o!", {"O.O", "OOO"}, ""},
         {"an empty pattern", "x = 0, y = 0\n!", {}, ""},
         {"other # lines and blank lines before the header",
-         "\n#CXRLE Pos=0,0\n#O someone\n#c lower case\n\nx = 1, y = 1, rule = b3/s23\no!", {"O"}, ""},
+         "\n#CXRLE Pos=0,0\n#O someone\n#c lower case\n\nx = 1, y = 1, rule = b3/s23\no!",
+         {"O"},
+         ""},
         {"the first #N names it, trimmed", "#N  First \n#N Second\nx = 1, y = 1\no!", {"O"}, "First"},
         {"a byte order mark", "\xEF\xBB\xBFx = 1, y = 1\no!", {"O"}, ""},
-        {"a header of 0 by 0: the box comes from the cells", "x = 0, y = 0, rule = B3/S23\nbo$2bo$3o!",
-         {".O.", "..O", "OOO"}, ""},
+        {"a header of 0 by 0: the box comes from the cells",
+         "x = 0, y = 0, rule = B3/S23\nbo$2bo$3o!",
+         {".O.", "..O", "OOO"},
+         ""},
         {"no header line at all", "bo$2bo$3o!", {".O.", "..O", "OOO"}, ""},
         {"no header, after a name", "#N Glider\n#C by hand\nbo$2bo$3o!\n", {".O.", "..O", "OOO"}, "Glider"},
         {"no header, '.' for dead", ".o$o.o!", {".O.", "O.O"}, ""},
-        {"no header: dead rows and cells before the live ones count, those after do not", "2$3bo5b$4$!",
-         {"....", "....", "...O"}, ""},
+        {"no header: dead rows and cells before the live ones count, those after do not",
+         "2$3bo5b$4$!",
+         {"....", "....", "...O"},
+         ""},
         {"no header, only dead cells", "3b$2b!", {}, ""},
         {"no header, split over lines", "2o\n$\nbo\n", {"OO", ".O"}, ""},
     });
@@ -144,8 +155,10 @@ TEST(PatternFileTest, ReadsRleOfManyStates)
     };
     const Case cases[] = {
         {"Golly's letters", "x = 4, y = 2, rule = 345/2/4\n.AB$2.C!", {{0, 1, 2, 0}, {0, 0, 3, 0}}, 4},
-        {"runs of a state, and b and o beside letters", "x = 5, y = 2, rule = /2/3\n2Bo$b3A!",
-         {{2, 2, 1, 0, 0}, {0, 1, 1, 1, 0}}, 3},
+        {"runs of a state, and b and o beside letters",
+         "x = 5, y = 2, rule = /2/3\n2Bo$b3A!",
+         {{2, 2, 1, 0, 0}, {0, 1, 1, 1, 0}},
+         3},
         {"prefixed states", "x = 4, y = 1\npAXqAyO!", {{25, 24, 49, 255}}, 256},
         {"a prefixed run, and a line break", "x = 3, y = 2\n.2pB$\n3xX!", {{0, 26, 26}, {240, 240, 240}}, 241},
         {"no header", "A.B$.C!", {{1, 0, 2}, {0, 3, 0}}, 4},
@@ -184,18 +197,29 @@ TEST(PatternFileTest, ReadsMCell)
     };
     const Case cases[] = {
         {"Life on a torus, with its rule",
-         "#MCell 4.20\n#GAME Life\n#RULE 23/3\n#BOARD 100x100\n#SPEED 0\n#WRAP 1\n#D Glider\n#D by hand\n#L .A$..A$3A\n",
-         {{0, 1, 0}, {0, 0, 1}, {1, 1, 1}}, "23/3:T100,100", "Glider"},
+         "#MCell 4.20\n#GAME Life\n#RULE 23/3\n#BOARD 100x100\n#SPEED 0\n#WRAP 1\n#D Glider\n#D by hand\n#L "
+         ".A$..A$3A\n",
+         {{0, 1, 0}, {0, 0, 1}, {1, 1, 1}},
+         "23/3:T100,100",
+         "Glider"},
         {"Life with no rule, no board", "#MCell 4.20\n#GAME Life\n#L 2A\n", {{1, 1}}, "B3/S23", ""},
         {"no game", "#MCell 2.0\n#RULE 36/23\n#L A\n", {{1}}, "36/23", ""},
         {"Generations on a plane, cells over several lines, CR LF",
          "#MCell 4.00\r\n#GAME Generations\r\n#RULE 345/2/4\r\n#BOARD 800x300\r\n#WRAP 0\r\n#CCOLORS 4\r\n#D\r\n#D "
          " Star wars \r\n#L 3.AB$3.\r\n#L C.2A\r\n",
-         {{1, 2, 0, 0}, {3, 0, 1, 1}}, "345/2/4:P800,300", "Star wars"},
-        {"leading dead rows and columns, and blanks", "#MCell 4.00\n#GAME Generations\n#RULE /2/3\n#L 2$ 5.A $ 6.B\n",
-         {{1, 0}, {0, 2}}, "/2/3", ""},
-        {"states past X", "#MCell 4.00\n#GAME Generations\n#RULE 2/13/256\n#L aAX2jO$bB\n", {{25, 24, 255, 255}, {50, 0, 0, 0}},
-         "2/13/256", ""},
+         {{1, 2, 0, 0}, {3, 0, 1, 1}},
+         "345/2/4:P800,300",
+         "Star wars"},
+        {"leading dead rows and columns, and blanks",
+         "#MCell 4.00\n#GAME Generations\n#RULE /2/3\n#L 2$ 5.A $ 6.B\n",
+         {{1, 0}, {0, 2}},
+         "/2/3",
+         ""},
+        {"states past X",
+         "#MCell 4.00\n#GAME Generations\n#RULE 2/13/256\n#L aAX2jO$bB\n",
+         {{25, 24, 255, 255}, {50, 0, 0, 0}},
+         "2/13/256",
+         ""},
     };
     for (const Case& c : cases) {
         Pattern pattern = Sentinel();
@@ -229,8 +253,10 @@ TEST(PatternFileTest, ReadsLife106)
     ExpectReads({
         {"glider round the origin", "#Life 1.06\n0 -1\n1 0\n-1 1\n0 1\n1 1\n", {".O.", "..O", "OOO"}, ""},
         {"no cells", "#Life 1.06\n", {}, ""},
-        {"repeats, signs, blanks, # lines and CR LF", "#Life 1.06\r\n#D two cells\r\n+5 7\r\n  5\t 7 \r\n\r\n7 7\r\n",
-         {"O.O"}, ""},
+        {"repeats, signs, blanks, # lines and CR LF",
+         "#Life 1.06\r\n#D two cells\r\n+5 7\r\n  5\t 7 \r\n\r\n7 7\r\n",
+         {"O.O"},
+         ""},
         {"one cell far out", "#Life 1.06\n-1000000 2000000\n", {"O"}, ""},
     });
 }
@@ -239,16 +265,24 @@ TEST(PatternFileTest, ReadsLife105)
 {
     ExpectReads({
         {"glider in one block", "#Life 1.05\n#D glider\n#N\n#P -1 -1\n.*\n..*\n***\n", {".O.", "..O", "OOO"}, ""},
-        {"two blocks at their offsets", "#Life 1.05\n#R 23/3\n#P 0 0\n**\n#P 4 2\n*\n",
-         {"OO...", ".....", "....O"}, ""},
+        {"two blocks at their offsets",
+         "#Life 1.05\n#R 23/3\n#P 0 0\n**\n#P 4 2\n*\n",
+         {"OO...", ".....", "....O"},
+         ""},
         {"rows before any #P, a blank line is a dead row", "#Life 1.05\n*\n\n*\n", {"O", ".", "O"}, ""},
         {"no live cells", "#Life 1.05\n#D nothing\n#P 0 0\n...\n", {}, ""},
-        {"acorn, a #P with no place", "#Life 1.05\n#D Acorn\n#N\n#P\n.*\n...*\n**..***\n",
-         {".O.....", "...O...", "OO..OOO"}, ""},
-        {"rabbits, a #P with no place", "#Life 1.05\r\n#D Rabbits\r\n#N\r\n#P \r\n*...***\r\n***..*.\r\n.*.....\r\n",
-         {"O...OOO", "OOO..O.", ".O....."}, ""},
-        {"a #P with no place is at 0 0, after another block", "#Life 1.05\n#P 3 1\n**\n#P\n*\n",
-         {"O....", "...OO"}, ""},
+        {"acorn, a #P with no place",
+         "#Life 1.05\n#D Acorn\n#N\n#P\n.*\n...*\n**..***\n",
+         {".O.....", "...O...", "OO..OOO"},
+         ""},
+        {"rabbits, a #P with no place",
+         "#Life 1.05\r\n#D Rabbits\r\n#N\r\n#P \r\n*...***\r\n***..*.\r\n.*.....\r\n",
+         {"O...OOO", "OOO..O.", ".O....."},
+         ""},
+        {"a #P with no place is at 0 0, after another block",
+         "#Life 1.05\n#P 3 1\n**\n#P\n*\n",
+         {"O....", "...OO"},
+         ""},
     });
 }
 
@@ -305,7 +339,8 @@ TEST(PatternFileTest, RefusesDamagedTextWithAReasonAndLeavesThePatternAlone)
         {"prose", "hello there\n", "Not a pattern Tintwheel reads: line 1"},
         {"numbers alone, as in a world file", "0 51 0 \r\n", "Not a pattern Tintwheel reads: line 1"},
         {"binary", "\x01\x02\xFF\x00 x"s, "Not a pattern Tintwheel reads"},
-        {"RLE comments and nothing else", "#C only a comment\n#N name\n", "RLE: there are only comment lines, no cells"},
+        {"RLE comments and nothing else", "#C only a comment\n#N name\n",
+         "RLE: there are only comment lines, no cells"},
         {"RLE header without y", "x = 3\no!", "RLE, line 1: expected the header"},
         {"RLE header with an unknown key", "x = 3, y = 2, colour = red\no!", "RLE, line 1: expected the header"},
         {"RLE header with a negative size", "x = -3, y = 2\no!", "RLE, line 1: expected the header"},
@@ -317,33 +352,40 @@ TEST(PatternFileTest, RefusesDamagedTextWithAReasonAndLeavesThePatternAlone)
          "RLE, line 2: a second header line"},
         {"RLE second header line after cells", "x = 3, y = 3\nbo$\n  X = 1, y = 1\n2bo$3o!",
          "RLE, line 3: a second header line"},
-        {"RLE header line after headerless cells", "bo$2bo$\nx = 3, y = 3\n3o!", "RLE, line 2: a header line after the cells"},
-        {"RLE live cells past the right edge", "x = 3, y = 1\n4o!", "RLE, line 2: live cells lie outside the 3 × 1 box"},
+        {"RLE header line after headerless cells", "bo$2bo$\nx = 3, y = 3\n3o!",
+         "RLE, line 2: a header line after the cells"},
+        {"RLE live cells past the right edge", "x = 3, y = 1\n4o!",
+         "RLE, line 2: live cells lie outside the 3 × 1 box"},
         {"RLE live cells past the last row", "x = 3, y = 1\nbo$o!", "live cells lie outside the 3 × 1 box"},
         {"RLE stray letter", "x = 3, y = 1\n2z!", "RLE, line 2: 'z' cannot stand among the cells"},
         {"RLE stray letter with no header", "#C\n2o$\nbz!", "RLE, line 3: 'z' cannot stand among the cells"},
         {"RLE stray byte", "x = 3, y = 1\no\x07!", "RLE, line 2: the byte 0x07 cannot stand among the cells"},
         {"RLE # inside a line", "x = 3, y = 1\no#C!", "RLE, line 2: '#' cannot stand"},
         {"RLE run count of 0", "x = 1, y = 1\n0o!", "RLE, line 2: a run count of 0"},
-        {"RLE state prefix with no letter", "x = 2, y = 1\n\n2p!", "RLE, line 3: 'p' starts a state and needs a letter"},
+        {"RLE state prefix with no letter", "x = 2, y = 1\n\n2p!",
+         "RLE, line 3: 'p' starts a state and needs a letter"},
         {"RLE state prefix before a lower-case letter", "x = 2, y = 1\npa!", "'p' starts a state"},
         {"RLE state past the highest", "x = 2, y = 1\n.yP!", "RLE, line 2: yP is state 256, above 255"},
         {"RLE state letter past X", "x = 2, y = 1\nY!", "RLE, line 2: 'Y' cannot stand among the cells"},
         {"RLE state prefix past y", "x = 2, y = 1\nzA!", "RLE, line 2: 'z' cannot stand among the cells"},
         {"plaintext stray letter", "!Name: x\n.O\n.X\n", "Plaintext, line 3: 'X' is not a cell"},
         {"plaintext inner space", ".O .O\n", "Plaintext, line 1: a space is not a cell"},
-        {"Life 1.06 three numbers", "#Life 1.06\n1 2 3\n", "Life 1.06, line 2: expected a live cell's \"x y\", found \"1 2 3\""},
+        {"Life 1.06 three numbers", "#Life 1.06\n1 2 3\n",
+         "Life 1.06, line 2: expected a live cell's \"x y\", found \"1 2 3\""},
         {"Life 1.06 one number", "#Life 1.06\n0 0\n1\n", "Life 1.06, line 3: expected a live cell's \"x y\""},
         {"Life 1.06 comma", "#Life 1.06\n1,2\n", "Life 1.06, line 2"},
         {"Life 1.05 stray letter", "#Life 1.05\n#P 0 0\n.*x\n", "Life 1.05, line 3: 'x' is not a cell"},
         {"Life 1.05 row indented", "#Life 1.05\n#P 0 0\n *\n", "Life 1.05, line 3: a space is not a cell"},
-        {"Life 1.05 damaged #P", "#Life 1.05\n#P zero 0\n*\n", "Life 1.05, line 2: a \"#P\" line needs the block's x and y"},
+        {"Life 1.05 damaged #P", "#Life 1.05\n#P zero 0\n*\n",
+         "Life 1.05, line 2: a \"#P\" line needs the block's x and y"},
         {"Life 1.05 #P with one number", "#Life 1.05\n#P 3\n*\n", "Life 1.05, line 2: a \"#P\" line needs"},
         {"Life 1.05 #R longer than any rule", "#Life 1.05\n#R " + std::string(MaxRuleLength + 1, '3') + "\n*\n",
          "Life 1.05, line 2: the rule is longer than 1000 characters"},
         {"unknown Life version", "#Life 2.0\n0 0\n", "Life, line 1: version \"2.0\" is not one Tintwheel reads"},
-        {"MCell stray letter", "#MCell 4.20\n#GAME Life\n#L 2A$.z\n", "MCell, line 3: 'z' cannot stand among the cells"},
-        {"MCell prefix with no letter", "#MCell 4.20\n#L .a.A\n", "MCell, line 2: 'a' starts a state and needs a letter"},
+        {"MCell stray letter", "#MCell 4.20\n#GAME Life\n#L 2A$.z\n",
+         "MCell, line 3: 'z' cannot stand among the cells"},
+        {"MCell prefix with no letter", "#MCell 4.20\n#L .a.A\n",
+         "MCell, line 2: 'a' starts a state and needs a letter"},
         {"MCell state past the highest", "#MCell 4.20\n#L jPA\n", "MCell, line 2: jP is state 256, above 255"},
         {"MCell run count of 0", "#MCell 4.20\n#L 0A\n", "MCell, line 2: a run count of 0"},
         {"MCell run count at a line's end", "#MCell 4.20\n#L A$3\n#L A\n", "MCell, line 2: a run count with no cell"},
@@ -355,7 +397,8 @@ TEST(PatternFileTest, RefusesDamagedTextWithAReasonAndLeavesThePatternAlone)
          "MCell, line 2: a Generations game needs its \"#RULE\""},
         {"MCell empty #RULE", "#MCell 4.00\n#RULE \n#L A\n", "MCell, line 2: #RULE names no rule"},
         {"MCell no cells", "#MCell 4.00\n#GAME Life\n#D nothing\n", "MCell: there are no \"#L\" lines"},
-        {"MCell damaged board", "#MCell 4.00\n#BOARD 80 by 80\n#L A\n", "MCell, line 2: \"#BOARD\" needs the board's size"},
+        {"MCell damaged board", "#MCell 4.00\n#BOARD 80 by 80\n#L A\n",
+         "MCell, line 2: \"#BOARD\" needs the board's size"},
         {"MCell damaged wrap", "#MCell 4.00\n#WRAP yes\n#L A\n", "MCell, line 2: \"#WRAP\" is 0 or 1, not \"yes\""},
         {"MCell line without #", "#MCell 4.00\n#L A\nA$A\n", "MCell, line 3: expected a line starting with '#'"},
     };
@@ -454,8 +497,8 @@ TEST(PatternFileTest, PatternsFromFilesRunAsLifeRunsThem)
         int period;
         int dx, dy;
     } cases[] = {
-        {"blinker.cells", 2, 0, 0},  {"beacon.lif", 2, 0, 0},  {"toad.lif", 2, 0, 0},
-        {"pulsar.cells", 3, 0, 0},   {"pentadecathlon.rle", 15, 0, 0}, {"glider.rle", 4, 1, 1},
+        {"blinker.cells", 2, 0, 0}, {"beacon.lif", 2, 0, 0},          {"toad.lif", 2, 0, 0},
+        {"pulsar.cells", 3, 0, 0},  {"pentadecathlon.rle", 15, 0, 0}, {"glider.rle", 4, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -521,8 +564,8 @@ TEST(PatternFileTest, HostileTextEndsInAnErrorOrASoundPattern)
         {"50 MB of o alone: RLE with no header", [] { return std::string(Big, 'o'); },
          "The pattern is " + std::to_string(Big) + " × 1 cells", -1},
         {"50 MB of $ alone", [] { return std::string(Big, '$'); }, "", 0},
-        {"50 MB row of O", [] { return std::string(Big, 'O'); },
-         "The pattern is " + std::to_string(Big) + " × 1 cells", -1},
+        {"50 MB row of O", [] { return std::string(Big, 'O'); }, "The pattern is " + std::to_string(Big) + " × 1 cells",
+         -1},
         {"50 MB rule", [] { return "x = 1, y = 1, rule = " + std::string(Big, 'B') + "\no!"; },
          "the rule is longer than 1000 characters", -1},
         {"50 MB of blank lines", [] { return "!\n" + std::string(Big, '\n'); }, "", 0},
@@ -579,26 +622,35 @@ TEST(PatternFileTest, WritesRleAsOtherProgramsReadIt)
         std::string rle;
     };
     const std::vector<WriteCase> cases = {
-        {"glider with name and comment", FromPicture({".O.", "..O", "OOO"}, "Glider"), {"made by hand"},
+        {"glider with name and comment",
+         FromPicture({".O.", "..O", "OOO"}, "Glider"),
+         {"made by hand"},
          "#N Glider\n#C made by hand\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n"},
         {"empty rows above, between and below; trailing dead cells",
-         FromPicture({"....", "O..O", "....", "....", ".OO.", "...."}), {},
+         FromPicture({"....", "O..O", "....", "....", ".OO.", "...."}),
+         {},
          "x = 4, y = 6, rule = B3/S23\n$o2bo3$b2o!\n"},
-        {"a comment of several lines, an empty one", FromPicture({"OO"}), {"first\nsecond", ""},
+        {"a comment of several lines, an empty one",
+         FromPicture({"OO"}),
+         {"first\nsecond", ""},
          "#C first\n#C second\n#C\nx = 2, y = 1, rule = B3/S23\n2o!\n"},
         {"all dead", Pattern::Dead(5, 5), {}, "x = 5, y = 5, rule = B3/S23\n!\n"},
-        {"the pattern's own rule", [] {
+        {"the pattern's own rule",
+         [] {
              Pattern pattern = FromPicture({"OO"});
              pattern.Rule = "B36/S23";
              return pattern;
          }(),
-         {}, "x = 2, y = 1, rule = B36/S23\n2o!\n"},
-        {"a rule with line breaks in it stays on the header line", [] {
+         {},
+         "x = 2, y = 1, rule = B36/S23\n2o!\n"},
+        {"a rule with line breaks in it stays on the header line",
+         [] {
              Pattern pattern = FromPicture({"O"});
              pattern.Rule = " 23/3\r\nx ";
              return pattern;
          }(),
-         {}, "x = 1, y = 1, rule = 23/3  x\no!\n"},
+         {},
+         "x = 1, y = 1, rule = 23/3  x\no!\n"},
         {"nothing at all", Pattern{}, {}, "x = 0, y = 0, rule = B3/S23\n!\n"},
     };
     for (const WriteCase& c : cases) {

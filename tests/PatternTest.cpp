@@ -78,9 +78,14 @@ TEST(PatternTest, ARuntimePatternStampsExactlyAsTheCreatureItCopies)
     }
     for (const Creature& creature : CreatureCatalogue) {
         const Pattern pattern = PatternOf(creature);
-        for (const auto& [x, y] : {std::pair{0, 0}, {WorldSize - creature.Width, WorldSize - creature.Height},
-                                   {WorldSize - creature.Width + 1, 0}, {0, WorldSize - creature.Height + 1},
-                                   {-1, 5}, {5, -1}, {INT_MAX, 0}, {40, 41}}) {
+        for (const auto& [x, y] : {std::pair{0, 0},
+                                   {WorldSize - creature.Width, WorldSize - creature.Height},
+                                   {WorldSize - creature.Width + 1, 0},
+                                   {0, WorldSize - creature.Height + 1},
+                                   {-1, 5},
+                                   {5, -1},
+                                   {INT_MAX, 0},
+                                   {40, 41}}) {
             SCOPED_TRACE(testing::Message() << creature.Name << " at " << x << "," << y);
             World byCreature = background;
             World byPattern = background;
@@ -126,12 +131,15 @@ TEST(PatternTest, LiveCellsComeOutInTheSmallestBoxOnTheTorus)
         const char* name;
         CellSet cells;
         int width, height;
-        CellSet inPattern;   // the live cells, relative to the box
+        CellSet inPattern; // the live cells, relative to the box
     };
     const Case cases[] = {
         {"nothing live", {}, 0, 0, {}},
         {"one cell", {{42, 17}}, 1, 1, {{0, 0}}},
-        {"a glider in the middle", {{10, 10}, {11, 10}, {12, 10}, {10, 11}, {11, 12}}, 3, 3,
+        {"a glider in the middle",
+         {{10, 10}, {11, 10}, {12, 10}, {10, 11}, {11, 12}},
+         3,
+         3,
          {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 2}}},
         {"a blinker across the right edge", {{99, 5}, {0, 5}, {1, 5}}, 3, 1, {{0, 0}, {1, 0}, {2, 0}}},
         {"a block across the corner", {{99, 99}, {0, 99}, {99, 0}, {0, 0}}, 2, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
@@ -143,7 +151,7 @@ TEST(PatternTest, LiveCellsComeOutInTheSmallestBoxOnTheTorus)
         for (const auto& [x, y] : c.cells) {
             world[x][y] = 51;
         }
-        world[50][50] = 50;   // fading: not live
+        world[50][50] = 50; // fading: not live
         if (c.cells.empty()) {
             world[20][20] = 52;
         }
@@ -163,7 +171,7 @@ TEST(PatternTest, LiveCellsComeOutInTheSmallestBoxOnTheTorus)
 
     World full{};
     for (int x = 0; x < WorldSize; ++x) {
-        full[x][x] = 51;   // a diagonal leaves no empty row or column
+        full[x][x] = 51; // a diagonal leaves no empty row or column
     }
     const Pattern diagonal = LiveCellsOf(full, 51);
     EXPECT_EQ(diagonal.Width, WorldSize);

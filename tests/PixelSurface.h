@@ -30,7 +30,8 @@ public:
 
     [[nodiscard]] Colour At(int px, int py) const
     {
-        const std::uint32_t pixel = pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(side) + static_cast<std::size_t>(px)];
+        const std::uint32_t pixel =
+            pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(side) + static_cast<std::size_t>(px)];
         return {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
                 static_cast<std::uint8_t>(pixel)};
     }

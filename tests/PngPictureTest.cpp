@@ -84,7 +84,8 @@ TEST_F(PngPictureTest, DecodesToThePaintersPixels)
             for (int px = 0; px < painted.side; ++px) {
                 const std::size_t at = 3 * (static_cast<std::size_t>(py) * static_cast<std::size_t>(painted.side) +
                                             static_cast<std::size_t>(px));
-                ASSERT_EQ((Colour{decoded.Pixels[at], decoded.Pixels[at + 1], decoded.Pixels[at + 2]}), painted.At(px, py))
+                ASSERT_EQ((Colour{decoded.Pixels[at], decoded.Pixels[at + 1], decoded.Pixels[at + 2]}),
+                          painted.At(px, py))
                     << "pixel " << px << "," << py;
             }
         }

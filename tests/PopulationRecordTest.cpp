@@ -72,15 +72,15 @@ TEST(PopulationRecordTest, ColumnsMatchEveryGenerationRecorded)
         std::size_t generations, capacity;
         int width;
     } cases[] = {
-        {1, 64, 131},        // a new board
-        {100, 64, 131},      // fewer generations than columns, merged once
-        {131, 4096, 131},    // exactly one a column
-        {132, 4096, 131},    // one too many: two share a column
-        {4096, 4096, 131},   // full, not merged
-        {4097, 4096, 131},   // merged once
-        {50000, 4096, 131},  // merged several times, odd bucket at the end
-        {99999, 300, 131},   // a small capacity, buckets barely more than columns
-        {100000, 4096, 1},   // one column
+        {1, 64, 131},       // a new board
+        {100, 64, 131},     // fewer generations than columns, merged once
+        {131, 4096, 131},   // exactly one a column
+        {132, 4096, 131},   // one too many: two share a column
+        {4096, 4096, 131},  // full, not merged
+        {4097, 4096, 131},  // merged once
+        {50000, 4096, 131}, // merged several times, odd bucket at the end
+        {99999, 300, 131},  // a small capacity, buckets barely more than columns
+        {100000, 4096, 1},  // one column
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.generations << " generations, capacity " << c.capacity);

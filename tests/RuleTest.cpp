@@ -33,7 +33,7 @@ TEST(RuleTest, CornerCellSeesItsEightNeighboursAcrossTheEdges)
     EXPECT_EQ(CountLiveNeighbours(world, 0, 0, 51), 8);
     EXPECT_EQ(CountLiveNeighbours(world, 0, 0, 21), 0) << "live is the live value of the tail in force";
 
-    world[0][0] = 51;  // the cell itself never counts
+    world[0][0] = 51;   // the cell itself never counts
     world[99][99] = 50; // a fading cell is not live
     world[99][0] = 52;
     EXPECT_EQ(CountLiveNeighbours(world, 0, 0, 51), 6);
@@ -61,8 +61,8 @@ TEST(RuleTest, GlidersCrossEveryEdgeOfTheTorus)
     struct Case {
         const char* name;
         const char* picture[3];
-        int dx, dy;         // the step the glider takes every four generations
-        int left, top;      // start: one or two cells from the edge it crosses
+        int dx, dy;    // the step the glider takes every four generations
+        int left, top; // start: one or two cells from the edge it crosses
     };
     const Case cases[] = {
         {"NW over the top-left corner", {"OOO", "O..", ".O."}, -1, -1, 1, 1},
@@ -99,7 +99,7 @@ TEST(RuleTest, SingleCellsCountDownTheirTail)
     struct Case {
         const char* name;
         std::int32_t tail;
-        CellValue current, next;   // the cell has no live neighbours
+        CellValue current, next; // the cell has no live neighbours
         CellValue expected;
     };
     const Case cases[] = {
@@ -133,7 +133,8 @@ TEST(RuleTest, BirthNeedsExactlyThreeLiveNeighboursWhateverTheCellHeld)
         for (int neighbours = 0; neighbours <= 8; ++neighbours) {
             World current{}, next{};
             current[50][50] = next[50][50] = start;
-            const std::pair<int, int> around[] = {{49, 49}, {50, 49}, {51, 49}, {49, 50}, {51, 50}, {49, 51}, {50, 51}, {51, 51}};
+            const std::pair<int, int> around[] = {{49, 49}, {50, 49}, {51, 49}, {49, 50},
+                                                  {51, 50}, {49, 51}, {50, 51}, {51, 51}};
             for (int i = 0; i < neighbours; ++i) {
                 current[around[i].first][around[i].second] = 51;
             }
@@ -176,10 +177,11 @@ std::vector<reference::Rule> RulesToCheck()
 {
     using reference::Totalistic;
     std::vector<reference::Rule> rules = {
-        Totalistic("3", "23"),      Totalistic("36", "23"),       Totalistic("2", ""),
-        Totalistic("3678", "34678"), Totalistic("0", "8"),        Totalistic("01", ""),
-        Totalistic("3", "012345678"), Totalistic("0123", "01234"), Totalistic("", ""),
-        Totalistic("012345678", "012345678"),
+        Totalistic("3", "23"),        Totalistic("36", "23"),
+        Totalistic("2", ""),          Totalistic("3678", "34678"),
+        Totalistic("0", "8"),         Totalistic("01", ""),
+        Totalistic("3", "012345678"), Totalistic("0123", "01234"),
+        Totalistic("", ""),           Totalistic("012345678", "012345678"),
     };
     const auto hensel = [](std::initializer_list<std::pair<int, const char*>> birth,
                            std::initializer_list<std::pair<int, const char*>> survival) {
@@ -192,7 +194,8 @@ std::vector<reference::Rule> RulesToCheck()
         }
         return rule;
     };
-    rules.push_back(hensel({{2, "-a"}, {5, "*"}}, {{1, "e"}, {2, "-a"}, {3, "*"}, {5, "*"}, {6, "*"}, {7, "*"}, {8, "*"}}));
+    rules.push_back(
+        hensel({{2, "-a"}, {5, "*"}}, {{1, "e"}, {2, "-a"}, {3, "*"}, {5, "*"}, {6, "*"}, {7, "*"}, {8, "*"}}));
     rules.push_back(hensel({{3, "*"}}, {{2, "*"}, {3, "-a"}, {4, "ei"}, {6, "*"}}));
     rules.push_back(hensel({{2, "n"}, {3, "*"}}, {{2, "*"}, {3, "-q"}}));
     rules.push_back(hensel({{0, "*"}, {2, "ce"}, {3, "ai"}}, {{2, "-ek"}, {3, "*"}, {4, "tw"}}));
@@ -270,7 +273,10 @@ TEST_P(RuleKernelTest, AgreesWithTheReferenceOnRandomWorlds)
                 std::uniform_int_distribution<CellValue> any(INT_MIN, INT_MAX);
                 auto draw = [&]() -> CellValue {
                     switch (kind(random)) {
-                    case 0: case 1: case 2: case 3: return live;
+                    case 0:
+                    case 1:
+                    case 2:
+                    case 3: return live;
                     case 4: return 0;
                     case 5: return tail > 0 ? fading(random) : 0;
                     case 6: return live + 1;

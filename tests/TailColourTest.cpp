@@ -47,8 +47,7 @@ TEST(TailColourTest, WorkedValuesEdgesAndWrapAround)
         {-1198373, 50, {255, 24, 255}},
     };
     for (const RampCase& c : cases) {
-        EXPECT_EQ(TailColour(c.value, c.tailLength), c.expected)
-            << "value " << c.value << ", tail " << c.tailLength;
+        EXPECT_EQ(TailColour(c.value, c.tailLength), c.expected) << "value " << c.value << ", tail " << c.tailLength;
     }
 }
 
@@ -60,19 +59,34 @@ TEST(TailColourTest, TheNamedColoursSitOnTheBandEdges)
     constexpr Colour Blue{0, 0, 255}, Cyan{0, 255, 255}, Green{0, 255, 0}, Yellow{255, 255, 0}, Red{255, 0, 0},
         Magenta{255, 0, 255};
     const RampCase cases[] = {
-        {0, 7, Black},  {1, 7, Blue},   {2, 7, Cyan},  {3, 7, Green}, {4, 7, Yellow},
-        {5, 7, Red},    {6, 7, White},  {7, 7, White}, // x = 1536 is white, magenta just after it
-        {1537, 1792, Magenta},          {1664, 1792, {255, 127, 255}},
-        {1, 14, {0, 0, 128}},           {3, 14, {0, 128, 255}},  {5, 14, {0, 255, 127}},
-        {7, 14, {128, 255, 0}},         {9, 14, {255, 127, 0}},  {11, 14, {255, 0, 128}},
-        {13, 14, {255, 127, 255}},      {14, 14, White},
+        {0, 7, Black},
+        {1, 7, Blue},
+        {2, 7, Cyan},
+        {3, 7, Green},
+        {4, 7, Yellow},
+        {5, 7, Red},
+        {6, 7, White},
+        {7, 7, White}, // x = 1536 is white, magenta just after it
+        {1537, 1792, Magenta},
+        {1664, 1792, {255, 127, 255}},
+        {1, 14, {0, 0, 128}},
+        {3, 14, {0, 128, 255}},
+        {5, 14, {0, 255, 127}},
+        {7, 14, {128, 255, 0}},
+        {9, 14, {255, 127, 0}},
+        {11, 14, {255, 0, 128}},
+        {13, 14, {255, 127, 255}},
+        {14, 14, White},
         // tail 100: x = 17.92 value, truncated
-        {15, 100, {0, 12, 255}},        {40, 100, {0, 255, 51}},  {43, 100, {2, 255, 0}},
-        {60, 100, {255, 204, 0}},       {80, 100, {255, 0, 153}}, {86, 100, {255, 4, 255}},
+        {15, 100, {0, 12, 255}},
+        {40, 100, {0, 255, 51}},
+        {43, 100, {2, 255, 0}},
+        {60, 100, {255, 204, 0}},
+        {80, 100, {255, 0, 153}},
+        {86, 100, {255, 4, 255}},
     };
     for (const RampCase& c : cases) {
-        EXPECT_EQ(TailColour(c.value, c.tailLength), c.expected)
-            << "value " << c.value << ", tail " << c.tailLength;
+        EXPECT_EQ(TailColour(c.value, c.tailLength), c.expected) << "value " << c.value << ", tail " << c.tailLength;
     }
 }
 

@@ -38,12 +38,9 @@ TEST(TextScanTest, NumbersSaturateInsteadOfOverflowing)
         EXPECT_EQ(text, c.rest) << c.text;
     }
     const Case withSign[] = {
-        {"-12 3", true, -12, " 3"},
-        {"+7", true, 7, ""},
-        {"42", true, 42, ""},
-        {"-99999999999999999999", true, -Saturated, ""},
-        {"-", false, 0, ""},
-        {"--1", false, 0, "-1"},
+        {"-12 3", true, -12, " 3"}, {"+7", true, 7, ""},
+        {"42", true, 42, ""},       {"-99999999999999999999", true, -Saturated, ""},
+        {"-", false, 0, ""},        {"--1", false, 0, "-1"},
         {"- 1", false, 0, " 1"},
     };
     for (const Case& c : withSign) {

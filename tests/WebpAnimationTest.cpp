@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 // The pixels of a decoded canvas that differ from the painter's picture of
 // world, the first of them described; opaque throughout.
-std::string CompareWithPainter(const std::vector<std::uint8_t>& rgba, const World& world, std::int32_t tail,
-                               int scale, bool marks)
+std::string CompareWithPainter(const std::vector<std::uint8_t>& rgba, const World& world, std::int32_t tail, int scale,
+                               bool marks)
 {
     PixelSurface surface({1, 2, 3}, scale, marks);
     PaintWorld(surface, world, CellColours(tail, 2));
@@ -32,9 +32,11 @@ std::string CompareWithPainter(const std::vector<std::uint8_t>& rgba, const Worl
     for (int py = 0; py < surface.side; ++py) {
         for (int px = 0; px < surface.side; ++px) {
             const std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(surface.side) +
-                                               static_cast<std::size_t>(px)) * 4];
+                                               static_cast<std::size_t>(px)) *
+                                              4];
             const Colour expected = surface.At(px, py);
-            if (pixel[0] != expected.Red || pixel[1] != expected.Green || pixel[2] != expected.Blue || pixel[3] != 255) {
+            if (pixel[0] != expected.Red || pixel[1] != expected.Green || pixel[2] != expected.Blue ||
+                pixel[3] != 255) {
                 if (differing++ == 0) {
                     first << " first at " << px << "," << py << ": " << int{pixel[0]} << "," << int{pixel[1]} << ","
                           << int{pixel[2]} << "," << int{pixel[3]};

@@ -259,8 +259,9 @@ TEST_F(WorldFileTest, WhatCannotBeOpenedChangesNothing)
     ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0600), 0);
     // A FIFO with no writer, a device and a folder are not read, and the
     // pipe must not hold the reader: a child tries, under an alarm.
-    const fs::path paths[] = {folder_ / "missing.txt", folder_ / "missing" / "world.txt", folder_ / "folder", "",
-                              folder_ / "pipe", "/dev/zero"};
+    const fs::path paths[] = {folder_ / "missing.txt", folder_ / "missing" / "world.txt",
+                              folder_ / "folder",      "",
+                              folder_ / "pipe",        "/dev/zero"};
     for (const fs::path& path : paths) {
         SCOPED_TRACE(path);
         const pid_t child = ::fork();
@@ -443,14 +444,10 @@ TEST_F(WorldFileTest, SaveKeepsTheReplacedFilesPermissions)
         mode_t umask; // in force during the save
         mode_t expected;
     } cases[] = {
-        {"owner only", true, 0600, 022, 0600},
-        {"group may read", true, 0640, 022, 0640},
-        {"everyone may write", true, 0666, 022, 0666},
-        {"executable", true, 0755, 077, 0755},
-        {"owner may only write", true, 0200, 0, 0200},
-        {"new file, umask 022", false, 0, 022, 0644},
-        {"new file, umask 027", false, 0, 027, 0640},
-        {"new file, no umask", false, 0, 0, 0666},
+        {"owner only", true, 0600, 022, 0600},         {"group may read", true, 0640, 022, 0640},
+        {"everyone may write", true, 0666, 022, 0666}, {"executable", true, 0755, 077, 0755},
+        {"owner may only write", true, 0200, 0, 0200}, {"new file, umask 022", false, 0, 022, 0644},
+        {"new file, umask 027", false, 0, 027, 0640},  {"new file, no umask", false, 0, 0, 0666},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -489,8 +486,9 @@ TEST_F(WorldFileTest, SaveRefusesAFileTheUserMayNotWrite)
         bool saved;
     } cases[] = {
         {"read-only file", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, false},
-        {"file anyone may write", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,
+        {"file anyone may write",
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+             fs::perms::others_read | fs::perms::others_write,
          true},
     };
     int index = 0;

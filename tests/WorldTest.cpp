@@ -112,8 +112,8 @@ TEST(WorldOperationsTest, TailChangeKeepsOnlyLiveCellsInAllThreeWorlds)
         SCOPED_TRACE(testing::Message() << change.from << " -> " << change.to);
         World current{}, next{}, beginning{};
         FillWithEveryKindOfValue(current, change.from);
-        FillWithEveryKindOfValue(next, change.to);              // differs from current
-        beginning[0].fill(change.from + 1);                     // replaced regardless
+        FillWithEveryKindOfValue(next, change.to); // differs from current
+        beginning[0].fill(change.from + 1);        // replaced regardless
         const World before = current;
 
         ChangeTailLength(current, next, beginning, change.from, change.to);
@@ -174,8 +174,8 @@ TEST_F(WorldTest, BoardTailChangeMovesTheTailLengths)
 TEST_F(WorldTest, BeginningResetAfterTailChangeBringsBackTheLiveCellsAtTheChange)
 {
     CurrentWorld[10][10] = 51;
-    RememberBeginning();                // the world a run started from
-    CurrentWorld[10][10] = 50;          // it died since
+    RememberBeginning();       // the world a run started from
+    CurrentWorld[10][10] = 50; // it died since
     CurrentWorld[20][30] = 51;
 
     ChangeTailLength(20);

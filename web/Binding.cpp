@@ -248,8 +248,7 @@ EMSCRIPTEN_KEEPALIVE int tw_run_round(int most)
 EMSCRIPTEN_KEEPALIVE int tw_run_frame(double sinceLastFrame)
 {
     const auto elapsed = std::chrono::duration<double, std::milli>(std::max(sinceLastFrame, 0.0));
-    return Act().RunFrame({}, std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed), PageRoundBudget) ? 1
-                                                                                                              : 0;
+    return Act().RunFrame({}, std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed), PageRoundBudget) ? 1 : 0;
 }
 
 // The Step button: one generation, which undo takes back; it ends a run.

@@ -93,7 +93,8 @@ void TForm1::CreateCommands()
         {"longer-tail", [this] { TrackBarTail->setValue(TrackBarTail->value() + 1); }},
         {"rule", [this] { ChooseRule(); }},
         {"live-marks", [this] { ViewLiveMarks(); }},
-        {"stop-when-settled", [this] {
+        {"stop-when-settled",
+         [this] {
              session.SetStopWhenSettled(!session.StopWhenSettled());
              ShowNumbers();
          }},
@@ -148,7 +149,8 @@ void TForm1::CreateCommands()
                     keys = QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(standard));
                 }
             }
-            for (const QKeySequence& key : QKeySequence::listFromString(Text(command.Keys), QKeySequence::PortableText)) {
+            for (const QKeySequence& key :
+                 QKeySequence::listFromString(Text(command.Keys), QKeySequence::PortableText)) {
                 if (!key.isEmpty() && !keys.contains(key)) {
                     keys.append(key);
                 }
@@ -191,8 +193,8 @@ void TForm1::HelpKeys()
         for (QString& key : keys) {
             key = QStringLiteral("<b>%1</b>").arg(key.toHtmlEscaped());
         }
-        rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(keys.join(QStringLiteral(", ")),
-                                                                     command->text().toHtmlEscaped());
+        rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                    .arg(keys.join(QStringLiteral(", ")), command->text().toHtmlEscaped());
     }
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("HelpKeys"));

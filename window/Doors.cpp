@@ -108,15 +108,9 @@ QString TForm1::OpenFailure(const std::filesystem::path& path, const OpenResult&
 {
     QString what;
     switch (result.Kind) {
-    case FileKind::Unreadable:
-        what = tr("\"%1\" cannot be read.");
-        break;
-    case FileKind::TooLarge:
-        what = tr("\"%1\" holds a pattern too large for the board.");
-        break;
-    default:
-        what = tr("\"%1\" is neither a world file nor a pattern Tintwheel can read.");
-        break;
+    case FileKind::Unreadable: what = tr("\"%1\" cannot be read."); break;
+    case FileKind::TooLarge: what = tr("\"%1\" holds a pattern too large for the board."); break;
+    default: what = tr("\"%1\" is neither a world file nor a pattern Tintwheel can read."); break;
     }
     return tr("%1\n\n%2").arg(what.arg(PathText(path)), QString::fromStdString(result.Error));
 }

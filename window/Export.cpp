@@ -140,8 +140,8 @@ bool AskAnimationOptions(QWidget* parent, AnimationOptions& options, AnimationFo
 void TForm1::ExportPicture()
 {
     if (exportPictureDialog == nullptr) {
-        exportPictureDialog =
-            MakeExportDialog(this, QStringLiteral("ExportPictureDialog"), tr("PNG pictures (*.png)"), QStringLiteral("png"));
+        exportPictureDialog = MakeExportDialog(this, QStringLiteral("ExportPictureDialog"), tr("PNG pictures (*.png)"),
+                                               QStringLiteral("png"));
         exportScale = AddScaleChoice(*exportPictureDialog);
     }
     const std::filesystem::path path = AskForFile(*exportPictureDialog);
@@ -154,8 +154,9 @@ void TForm1::ExportPicture()
         WritePngPicture(path, board.Current, CellColours(board.TailLength, board.Rule.States()),
                         exportScale->currentData().toInt(), PaintBox1->LiveMarks());
     if (error) {
-        ShowError(tr("Tintwheel could not export"), tr("The picture could not be written to \"%1\".\n\n%2")
-                                                        .arg(PathText(path), QString::fromStdString(FileErrorText(error))));
+        ShowError(tr("Tintwheel could not export"),
+                  tr("The picture could not be written to \"%1\".\n\n%2")
+                      .arg(PathText(path), QString::fromStdString(FileErrorText(error))));
     }
 }
 
@@ -170,8 +171,9 @@ void TForm1::ExportAnimation()
         return;
     }
     if (format == AnimationFormat::Webp && !WebpDurationFits(options)) {
-        ShowError(tr("Tintwheel could not export"),
-                  tr("A WebP animation lasts at most %1 ms: fewer generations or shorter frames, please.").arg(INT_MAX));
+        ShowError(
+            tr("Tintwheel could not export"),
+            tr("A WebP animation lasts at most %1 ms: fewer generations or shorter frames, please.").arg(INT_MAX));
         return;
     }
     const bool gif = format == AnimationFormat::Gif;
@@ -199,11 +201,13 @@ void TForm1::ExportAnimation()
         progress.setValue(done);
         return !progress.wasCanceled();
     };
-    const std::error_code error = gif ? WriteAnimation(path, board.Current, board.Next, board.TailLength, options, advance)
-                                      : WriteWebpAnimation(path, board.Current, board.Next, board.TailLength, options, advance);
+    const std::error_code error =
+        gif ? WriteAnimation(path, board.Current, board.Next, board.TailLength, options, advance)
+            : WriteWebpAnimation(path, board.Current, board.Next, board.TailLength, options, advance);
     progress.reset();
     if (error && error != std::errc::operation_canceled) {
-        ShowError(tr("Tintwheel could not export"), tr("The animation could not be written to \"%1\".\n\n%2")
-                                                        .arg(PathText(path), QString::fromStdString(FileErrorText(error))));
+        ShowError(tr("Tintwheel could not export"),
+                  tr("The animation could not be written to \"%1\".\n\n%2")
+                      .arg(PathText(path), QString::fromStdString(FileErrorText(error))));
     }
 }

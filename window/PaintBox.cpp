@@ -5,8 +5,7 @@
 #include <QPainter>
 #include <QtMath>
 
-TPaintBox::TPaintBox(QWidget* parent)
-    : QWidget(parent), picture(BoardPixels, BoardPixels, QImage::Format_RGB32)
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent), picture(BoardPixels, BoardPixels, QImage::Format_RGB32)
 {
     picture.fill(Qt::black);
     setAttribute(Qt::WA_OpaquePaintEvent);

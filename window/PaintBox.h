@@ -92,7 +92,7 @@ private:
 
     QImage picture;
     QSize outline;
-    std::optional<QPoint> pointerCell;   // the cell under the pointer, while it is over the board
+    std::optional<QPoint> pointerCell; // the cell under the pointer, while it is over the board
     TileFlags drawn{};
     bool liveMarks = false;
 };

@@ -35,8 +35,8 @@
     std::string bytes;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text.at(i).unicode();
-        const bool escaped = unit >= 0xDC80 && unit <= 0xDCFF &&
-                             (i == 0 || !QChar::isHighSurrogate(text.at(i - 1).unicode()));
+        const bool escaped =
+            unit >= 0xDC80 && unit <= 0xDCFF && (i == 0 || !QChar::isHighSurrogate(text.at(i - 1).unicode()));
         if (escaped) {
             bytes += static_cast<char>(unit & 0xFFU);
             continue;

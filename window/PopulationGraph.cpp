@@ -17,7 +17,9 @@ constexpr int LargestTextPixels = 9;
 
 } // namespace
 
-TPopulationGraph::TPopulationGraph(QWidget* parent) : QWidget(parent) {}
+TPopulationGraph::TPopulationGraph(QWidget* parent) : QWidget(parent)
+{
+}
 
 QRect TPopulationGraph::GraphArea() const
 {

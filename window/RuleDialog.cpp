@@ -85,8 +85,9 @@ void TRuleDialog::TextChanged(const QString& text)
     if (valid) {
         rule = read;
         const std::string_view name = RuleName(rule);
-        problem->setText(name.empty() ? tr("That is %1.").arg(QString::fromStdString(RuleSpelling(rule)))
-                                      : tr("That is %1, %2.").arg(Text(name), QString::fromStdString(RuleSpelling(rule))));
+        problem->setText(name.empty()
+                             ? tr("That is %1.").arg(QString::fromStdString(RuleSpelling(rule)))
+                             : tr("That is %1, %2.").arg(Text(name), QString::fromStdString(RuleSpelling(rule))));
     } else {
         problem->setText(QString::fromStdString(error));
     }

@@ -86,8 +86,7 @@ QSlider* MakeSlider(QWidget* parent, const char* name, QRect geometry, int most,
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), session(TheBoard(), BoardRandom(), {StopRequested, StepDelay})
+TForm1::TForm1(QWidget* parent) : QWidget(parent), session(TheBoard(), BoardRandom(), {StopRequested, StepDelay})
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Tintwheel"));
@@ -131,7 +130,8 @@ TForm1::TForm1(QWidget* parent)
     // The chooser's items are the catalogue's names, so an item index is a
     // catalogue index.
     for (const Creature& creature : CreatureCatalogue) {
-        ComboBoxCreature->addItem(QString::fromLatin1(creature.Name.data(), static_cast<qsizetype>(creature.Name.size())));
+        ComboBoxCreature->addItem(
+            QString::fromLatin1(creature.Name.data(), static_cast<qsizetype>(creature.Name.size())));
     }
     ComboBoxCreature->setMaxVisibleItems(11);
     ComboBoxCreature->setCurrentIndex(0);
@@ -150,8 +150,8 @@ TForm1::TForm1(QWidget* parent)
     GroupBoxReset = MakeGroupBox(this, "GroupBoxReset", QStringLiteral(" Reset "), {531, 273, 131, 86});
     ButtonRandom = MakeButton(GroupBoxReset, "ButtonRandom", QStringLiteral("Rand"), {10, 17, 50, 25});
     ButtonDead = MakeButton(GroupBoxReset, "ButtonDead", QStringLiteral("Dead"), {70, 17, 50, 25});
-    ButtonRecallBeginningWorld = MakeButton(GroupBoxReset, "ButtonRecallBeginningWorld",
-                                            QStringLiteral("Beginning World"), {10, 48, 110, 25});
+    ButtonRecallBeginningWorld =
+        MakeButton(GroupBoxReset, "ButtonRecallBeginningWorld", QStringLiteral("Beginning World"), {10, 48, 110, 25});
 
     GroupBox2 = MakeGroupBox(this, "GroupBox2", QStringLiteral(" Current World "), {533, 365, 129, 52});
     ButtonOpenCurrentWorld = MakeButton(GroupBox2, "ButtonOpenCurrentWorld", QStringLiteral("Open"), {10, 17, 50, 25});
@@ -173,9 +173,20 @@ TForm1::TForm1(QWidget* parent)
     // reset group, the counter, speed, beginning-world files, tail,
     // current-world files, creature chooser.
     QWidget* const tabOrder[] = {
-        ButtonRun,   ButtonStep, ButtonStop,          ButtonRandom, ButtonDead,
-        ButtonRecallBeginningWorld, EditIterations, TrackBar1, ButtonOpenBeginning, ButtonSaveBeginning,
-        TrackBarTail, ButtonOpenCurrentWorld, ButtonSaveCurrentWorld, ComboBoxCreature,
+        ButtonRun,
+        ButtonStep,
+        ButtonStop,
+        ButtonRandom,
+        ButtonDead,
+        ButtonRecallBeginningWorld,
+        EditIterations,
+        TrackBar1,
+        ButtonOpenBeginning,
+        ButtonSaveBeginning,
+        TrackBarTail,
+        ButtonOpenCurrentWorld,
+        ButtonSaveCurrentWorld,
+        ComboBoxCreature,
     };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -200,7 +211,8 @@ TForm1::TForm1(QWidget* parent)
     // next key (Return) is still the chooser's.
     connect(ComboBoxCreature, &QComboBox::activated, this, [this] {
         if (!choosingByKeys) {
-            QMetaObject::invokeMethod(this, [this] { HandBackKeys(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { HandBackKeys(); }, Qt::QueuedConnection);
         }
     });
     ComboBoxCreature->installEventFilter(this);
@@ -254,7 +266,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // gives the keys back.
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             static_cast<QObject*>(ComboBoxCreature)->event(event);
-            QMetaObject::invokeMethod(this, [this] { HandBackKeys(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { HandBackKeys(); }, Qt::QueuedConnection);
             return true;
         }
     }
@@ -383,8 +396,8 @@ void TForm1::ShowNumbers()
     // Until the board settles, the foot of the graph says that a run will
     // stop when it does.
     const std::string words = session.SettledWords();
-    const QString said = words.empty() && session.StopWhenSettled() ? tr("stops when settled")
-                                                                     : QString::fromStdString(words);
+    const QString said =
+        words.empty() && session.StopWhenSettled() ? tr("stops when settled") : QString::fromStdString(words);
     PopulationGraph->ShowSettled(said, session.SettledColumn(PopulationGraph->Shown()));
     if (LabelSettled->text() != said) {
         LabelSettled->setText(said);
@@ -423,8 +436,8 @@ void TForm1::RunRound(int most)
     const std::int32_t from = session.OnBoard().Generation;
     ShowChange(session.RunRound([this](const World& before, const World& after) { PaintStep(before, after); },
                                 BoardSession::FastRoundBudget, most));
-    stepsSinceRate += static_cast<int>(static_cast<std::uint32_t>(session.OnBoard().Generation) -
-                                       static_cast<std::uint32_t>(from));
+    stepsSinceRate +=
+        static_cast<int>(static_cast<std::uint32_t>(session.OnBoard().Generation) - static_cast<std::uint32_t>(from));
     PauseAfterStep();
 }
 
@@ -569,7 +582,7 @@ void TForm1::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers /*
     // the board is repainted all the same.
     BoardChange change = session.Stamp(CreatureIndex, cellX, cellY);
     if (change.Cells && CreatureIndex == BoardSession::PastedPatternIndex) {
-        PaintBox1->SetOutline({});   // the pasted pattern has landed
+        PaintBox1->SetOutline({}); // the pasted pattern has landed
     }
     // A pasted pattern whose states the board's rule has lost since says so.
     const std::string refusal = change.Cells ? std::string() : session.StampRefusal(CreatureIndex);

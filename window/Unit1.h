@@ -235,8 +235,8 @@ private:
     QComboBox* exportScale = nullptr;
     QFileDialog* exportAnimationDialog = nullptr;
 
-    QElapsedTimer sinceShown;     // since the numbers were last drawn
-    QElapsedTimer sinceRate;      // since the speed was last measured
+    QElapsedTimer sinceShown; // since the numbers were last drawn
+    QElapsedTimer sinceRate;  // since the speed was last measured
     int stepsSinceRate = 0;
 };
 

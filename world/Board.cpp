@@ -17,15 +17,9 @@ void ResetWorld(const Board& board, ResetKind kind, std::mt19937_64& random)
 {
     board.Generation = 0;
     switch (kind) {
-    case ResetKind::Dead:
-        board.Current = World{};
-        break;
-    case ResetKind::Random:
-        FillRandom(board.Current, board.Live(), random);
-        break;
-    case ResetKind::Beginning:
-        board.Current = board.Beginning;
-        break;
+    case ResetKind::Dead: board.Current = World{}; break;
+    case ResetKind::Random: FillRandom(board.Current, board.Live(), random); break;
+    case ResetKind::Beginning: board.Current = board.Beginning; break;
     }
     board.Next = board.Current;
 }

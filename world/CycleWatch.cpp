@@ -201,7 +201,8 @@ LiveBits LiveBitsOf(const World& world, CellValue live) noexcept
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_THREAD__)
 [[gnu::target_clones("avx512f", "avx2", "default")]]
 #endif
-LiveCount CountAndHash(const World& world, CellValue live) noexcept
+LiveCount
+CountAndHash(const World& world, CellValue live) noexcept
 {
     LiveCount result;
     for (int x = 0; x < WorldSize; ++x) {
@@ -260,7 +261,8 @@ void CycleWatch::Table::Clear() noexcept
 void CycleWatch::Table::Insert(std::uint64_t hash, std::int64_t at)
 {
     if (2 * (Count + 1) > static_cast<std::int64_t>(Slots.size())) {
-        std::vector<Entry> old = std::exchange(Slots, std::vector<Entry>(std::max<std::size_t>(1024, 2 * Slots.size())));
+        std::vector<Entry> old =
+            std::exchange(Slots, std::vector<Entry>(std::max<std::size_t>(1024, 2 * Slots.size())));
         Count = 0;
         for (const Entry& entry : old) {
             if (entry.Index >= 0) {

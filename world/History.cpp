@@ -4,7 +4,8 @@
 
 namespace {
 
-std::shared_ptr<const World> Share(const World& world, std::initializer_list<const std::shared_ptr<const World>*> candidates)
+std::shared_ptr<const World> Share(const World& world,
+                                   std::initializer_list<const std::shared_ptr<const World>*> candidates)
 {
     for (const auto* candidate : candidates) {
         if (*candidate && **candidate == world) {
@@ -22,8 +23,8 @@ bool BoardState::SameBoard(const BoardState& other) const noexcept
         return a == b || (a && b && *a == *b);
     };
     return TailLength == other.TailLength && PreviousTailLength == other.PreviousTailLength &&
-           Generation == other.Generation && Rule == other.Rule && same(Current, other.Current) && same(Next, other.Next) &&
-           same(Beginning, other.Beginning);
+           Generation == other.Generation && Rule == other.Rule && same(Current, other.Current) &&
+           same(Next, other.Next) && same(Beginning, other.Beginning);
 }
 
 BoardState CaptureBoard(const Board& board, const BoardState* like)
@@ -49,8 +50,8 @@ BoardState CaptureBoard(const Board& board, const BoardState* like)
 bool BoardIs(const Board& board, const BoardState& state) noexcept
 {
     return board.TailLength == state.TailLength && board.PreviousTailLength == state.PreviousTailLength &&
-           board.Generation == state.Generation && board.Rule == state.Rule && board.Current == *state.Current && board.Next == *state.Next &&
-           board.Beginning == *state.Beginning;
+           board.Generation == state.Generation && board.Rule == state.Rule && board.Current == *state.Current &&
+           board.Next == *state.Next && board.Beginning == *state.Beginning;
 }
 
 void RestoreBoard(const Board& board, const BoardState& state)

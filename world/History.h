@@ -77,5 +77,5 @@ private:
 
     std::size_t limit;
     std::deque<BoardState> undo, redo;
-    std::map<const World*, int> held;   // how many states use each world
+    std::map<const World*, int> held; // how many states use each world
 };

@@ -237,8 +237,8 @@ std::optional<std::string> ReadMap(std::string_view digits, LifeRule::Table& tab
         return std::string("von Neumann MAP rules are not supported (only the eight neighbours of the square grid)");
     }
     if (digits.size() != MapDigits) {
-        return "a MAP rule has " + std::to_string(MapDigits) + " base64 characters (" +
-               std::to_string(MapDigits + 2) + " with \"==\"), not " + std::to_string(digits.size());
+        return "a MAP rule has " + std::to_string(MapDigits) + " base64 characters (" + std::to_string(MapDigits + 2) +
+               " with \"==\"), not " + std::to_string(digits.size());
     }
     for (unsigned index = 0; index < 512; ++index) {
         const unsigned bit = GollyIndex(index);
@@ -318,8 +318,8 @@ std::optional<std::string> ReadPart(std::string_view part, unsigned centre, Life
         unsigned chosen = 0; // bit per letter
         for (; i < part.size() && IsLetter(part[i]); ++i) {
             const char letter = Lower(part[i]);
-            const auto found = std::find_if(letters.begin(), letters.end(),
-                                            [&](const Letter& l) { return l.letter == letter; });
+            const auto found =
+                std::find_if(letters.begin(), letters.end(), [&](const Letter& l) { return l.letter == letter; });
             if (found == letters.end()) {
                 return std::string("letter '") + letter + "' does not go with " + std::to_string(count) +
                        (letters.empty() ? std::string(" (which takes no letters)")
@@ -558,7 +558,9 @@ LifeRule::Table TotalisticTable(std::uint16_t birth, std::uint16_t survival) noe
 
 } // namespace
 
-LifeRule::LifeRule() noexcept : LifeRule(TotalisticTable(0x8, 0xC)) {}
+LifeRule::LifeRule() noexcept : LifeRule(TotalisticTable(0x8, 0xC))
+{
+}
 
 LifeRule::LifeRule(const Table& table) noexcept : table_(table)
 {

@@ -12,8 +12,8 @@ PopulationRecord::PopulationRecord(std::int32_t generation, int population, std:
 std::int64_t PopulationRecord::OffsetOf(std::int32_t generation) const noexcept
 {
     // How far back from the newest, through the wrap of the counter.
-    const auto back = static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(last) -
-                                                                          static_cast<std::uint32_t>(generation)));
+    const auto back = static_cast<std::int64_t>(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(last) - static_cast<std::uint32_t>(generation)));
     if (back < 0 || static_cast<std::uint64_t>(back) >= length) {
         return -1;
     }

@@ -103,9 +103,9 @@ private:
     std::size_t capacity;
     std::vector<Bucket> buckets;
     unsigned level = 0;
-    std::uint64_t length = 0; // generations recorded
-    std::int32_t last = 0;    // the newest generation recorded
-    std::int64_t marked = -1; // the marked generation's offset; -1: none
+    std::uint64_t length = 0;   // generations recorded
+    std::int32_t last = 0;      // the newest generation recorded
+    std::int64_t marked = -1;   // the marked generation's offset; -1: none
     std::int64_t cycleEnd = -1; // the offset one period after marked, while kept; -1: none
     Bucket cycle{0, 0};         // the populations from marked to cycleEnd
 };

@@ -22,7 +22,7 @@ namespace {
 using RuleKernels::Family;
 using RuleKernels::Params;
 
-constexpr int Vectors = 7;          // 6 x 16 + 4 cells
+constexpr int Vectors = 7; // 6 x 16 + 4 cells
 constexpr __mmask16 LastLanes = 0xF;
 // The layout above, and the spare lane 4 of the last vector that holds the
 // wrapped-around row 0, fit a column of exactly 100 cells.
@@ -128,11 +128,13 @@ template <Family F, bool Dying = false, bool Below = false>
                 const __m512i shift = _mm512_mask_add_epi32(block, isLive, block, sixteen);
                 livesOn = _mm512_test_epi32_mask(_mm512_maskz_srlv_epi32(All, blockMask, shift), one);
             } else {
-                const __m512i index = _mm512_add_epi32(
-                    _mm512_add_epi32(ring[left][k], _mm512_maskz_slli_epi32(All, ring[middle][k], 1)),
-                    _mm512_maskz_slli_epi32(All, ring[right][k], 2));
-                const __m512i word = _mm512_maskz_permutexvar_epi32(All, _mm512_maskz_srli_epi32(All, index, 5), outcomes);
-                livesOn = _mm512_test_epi32_mask(_mm512_maskz_srlv_epi32(All, word, _mm512_and_si512(index, low5)), one);
+                const __m512i index =
+                    _mm512_add_epi32(_mm512_add_epi32(ring[left][k], _mm512_maskz_slli_epi32(All, ring[middle][k], 1)),
+                                     _mm512_maskz_slli_epi32(All, ring[right][k], 2));
+                const __m512i word =
+                    _mm512_maskz_permutexvar_epi32(All, _mm512_maskz_srli_epi32(All, index, 5), outcomes);
+                livesOn =
+                    _mm512_test_epi32_mask(_mm512_maskz_srlv_epi32(All, word, _mm512_and_si512(index, low5)), one);
             }
             // NextValue: previous - 1 where previous > 0, else 0; tail
             // where live; live where the rule says; previous above live.

@@ -203,9 +203,9 @@ template <bool Dying, bool Covered>
         const CellValue* now = current[x].data();
         CellValue* then = next[x].data();
         for (int y = 0; y < Whole; y += 8) {
-            const __m256i index = _mm256_add_epi32(
-                _mm256_add_epi32(Load8(left + y), _mm256_slli_epi32(Load8(middle + y), 1)),
-                _mm256_slli_epi32(Load8(right + y), 2));
+            const __m256i index =
+                _mm256_add_epi32(_mm256_add_epi32(Load8(left + y), _mm256_slli_epi32(Load8(middle + y), 1)),
+                                 _mm256_slli_epi32(Load8(right + y), 2));
             const __m256i word = _mm256_i32gather_epi32(table, _mm256_srli_epi32(index, 5), 4);
             const __m256i bit = _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(index, low5)), one);
             Cells8 livesOn, value, cell;
@@ -285,20 +285,15 @@ bool RuleKernels::Available(Kernel kernel) noexcept
 {
     switch (kernel) {
     case Kernel::Automatic:
-    case Kernel::Portable:
-        return true;
+    case Kernel::Portable: return true;
 #if TINTWHEEL_X86_TARGETS
-    case Kernel::Avx2:
-        return __builtin_cpu_supports("avx2") != 0;
-    case Kernel::Avx512:
-        return __builtin_cpu_supports("avx512f") != 0;
+    case Kernel::Avx2: return __builtin_cpu_supports("avx2") != 0;
+    case Kernel::Avx512: return __builtin_cpu_supports("avx512f") != 0;
 #else
     case Kernel::Avx2:
-    case Kernel::Avx512:
-        return false;
+    case Kernel::Avx512: return false;
 #endif
-    case Kernel::WasmSimd:
-        return TINTWHEEL_WASM_SIMD != 0;
+    case Kernel::WasmSimd: return TINTWHEEL_WASM_SIMD != 0;
     }
     return false;
 }
@@ -330,16 +325,19 @@ RuleKernels::Kernel RuleKernels::Forced() noexcept
 }
 
 int RuleKernels::Run(Kernel kernel, const World& current, World& next, std::int32_t tailLength,
-                      const LifeRule& rule) noexcept
+                     const LifeRule& rule) noexcept
 {
     if (kernel == Kernel::Automatic) {
         kernel = Fastest();
     } else if (!Available(kernel)) {
         kernel = Kernel::Portable;
     }
-    FamilyKernels kernels{PortableGeneration<Family::Conway>,          PortableGeneration<Family::Totalistic>,
-                          PortableGeneration<Family::General>,         PortableGeneration<Family::Totalistic, true>,
-                          PortableGeneration<Family::General, true>,   PortableGeneration<Family::Totalistic, true, true>,
+    FamilyKernels kernels{PortableGeneration<Family::Conway>,
+                          PortableGeneration<Family::Totalistic>,
+                          PortableGeneration<Family::General>,
+                          PortableGeneration<Family::Totalistic, true>,
+                          PortableGeneration<Family::General, true>,
+                          PortableGeneration<Family::Totalistic, true, true>,
                           PortableGeneration<Family::General, true, true>};
 #if TINTWHEEL_X86_TARGETS
     if (kernel == Kernel::Avx2) {
@@ -356,14 +354,15 @@ int RuleKernels::Run(Kernel kernel, const World& current, World& next, std::int3
 #endif
 #if TINTWHEEL_WASM_SIMD
     if (kernel == Kernel::WasmSimd) {
-        kernels = {WasmSimdConway, WasmSimdTotalistic, WasmSimdGeneral, WasmSimdDyingTotalistic,
-                   WasmSimdDyingGeneral};
+        kernels = {WasmSimdConway, WasmSimdTotalistic, WasmSimdGeneral, WasmSimdDyingTotalistic, WasmSimdDyingGeneral};
     }
 #endif
     const DyingValues dying = DyingValuesFor(tailLength, rule.DyingStates());
-    const Params params{LiveValueFor(tailLength), dying.death, rule.BlockMask(), &rule.Outcomes(), dying.low,
-                        dying.afterOne};
-    GenerationFunction run = rule.IsConway() ? kernels.conway : rule.IsTotalistic() ? kernels.totalistic : kernels.general;
+    const Params params{LiveValueFor(tailLength), dying.death, rule.BlockMask(),
+                        &rule.Outcomes(),         dying.low,   dying.afterOne};
+    GenerationFunction run = rule.IsConway()       ? kernels.conway
+                             : rule.IsTotalistic() ? kernels.totalistic
+                                                   : kernels.general;
     if (rule.IsGenerations()) {
         run = rule.IsTotalistic() ? kernels.dyingTotalistic : kernels.dyingGeneral;
         // The AVX-512 and WebAssembly kernels choose for themselves.

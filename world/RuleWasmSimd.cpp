@@ -36,9 +36,9 @@ namespace {
 
 using RuleKernels::Family;
 using RuleKernels::MaskOf;
-using RuleKernels::Take;
 using RuleKernels::NextValue;
 using RuleKernels::Params;
+using RuleKernels::Take;
 using RuleKernels::TallyLive;
 
 static_assert(WorldSize % 4 == 0, "a column must be whole 32-bit vectors");
@@ -69,10 +69,10 @@ void MakeFlags(const CellValue* column, v128_t live, Flags& flags) noexcept
 {
     for (int g = 0; g < FullGroups; ++g) {
         const CellValue* cells = column + 16 * g;
-        wasm_v128_store(flags + 1 + 16 * g,
-                        Narrow(wasm_i32x4_eq(wasm_v128_load(cells), live), wasm_i32x4_eq(wasm_v128_load(cells + 4), live),
-                               wasm_i32x4_eq(wasm_v128_load(cells + 8), live),
-                               wasm_i32x4_eq(wasm_v128_load(cells + 12), live)));
+        wasm_v128_store(flags + 1 + 16 * g, Narrow(wasm_i32x4_eq(wasm_v128_load(cells), live),
+                                                   wasm_i32x4_eq(wasm_v128_load(cells + 4), live),
+                                                   wasm_i32x4_eq(wasm_v128_load(cells + 8), live),
+                                                   wasm_i32x4_eq(wasm_v128_load(cells + 12), live)));
     }
     if constexpr (LastVectors > 0) {
         v128_t last[4] = {wasm_i32x4_splat(0), wasm_i32x4_splat(0), wasm_i32x4_splat(0), wasm_i32x4_splat(0)};
@@ -106,18 +106,17 @@ void MakeCodes(const Flags& left, const Flags& middle, const Flags& right, Rows&
 {
     const v128_t one = wasm_i8x16_splat(1 | 8), two = wasm_i8x16_splat(2 | 16), four = wasm_i8x16_splat(4 | 32);
     for (int g = 0; g < Groups + 1; ++g) {
-        wasm_v128_store(codes + 16 * g,
-                        wasm_v128_or(wasm_v128_or(wasm_v128_and(Load(left + 16 * g), one),
-                                                  wasm_v128_and(Load(middle + 16 * g), two)),
-                                     wasm_v128_and(Load(right + 16 * g), four)));
+        wasm_v128_store(codes + 16 * g, wasm_v128_or(wasm_v128_or(wasm_v128_and(Load(left + 16 * g), one),
+                                                                  wasm_v128_and(Load(middle + 16 * g), two)),
+                                                     wasm_v128_and(Load(right + 16 * g), four)));
     }
 }
 
 // What the family's lookup needs, made once a generation.
 struct Tables {
-    v128_t dead, alive;  // outer-totalistic: byte b is 0xFF where block sum b gives a live cell
-    v128_t outcomes[4];  // general: the 512 outcomes as 64 bytes
-    v128_t bits;         // general: byte i is 1 << i, for i < 8
+    v128_t dead, alive; // outer-totalistic: byte b is 0xFF where block sum b gives a live cell
+    v128_t outcomes[4]; // general: the 512 outcomes as 64 bytes
+    v128_t bits;        // general: byte i is 1 << i, for i < 8
 };
 
 Tables MakeTables(const Params& params) noexcept
@@ -288,17 +287,17 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
                 const v128_t second = wasm_i8x16_sub(byteIndex, sixteen);
                 const v128_t third = wasm_i8x16_sub(second, sixteen);
                 const v128_t fourth = wasm_i8x16_sub(third, sixteen);
-                const v128_t byte = wasm_v128_or(
-                    wasm_v128_or(wasm_i8x16_swizzle(tables.outcomes[0], byteIndex),
-                                 wasm_i8x16_swizzle(tables.outcomes[1], second)),
-                    wasm_v128_or(wasm_i8x16_swizzle(tables.outcomes[2], third),
-                                 wasm_i8x16_swizzle(tables.outcomes[3], fourth)));
+                const v128_t byte = wasm_v128_or(wasm_v128_or(wasm_i8x16_swizzle(tables.outcomes[0], byteIndex),
+                                                              wasm_i8x16_swizzle(tables.outcomes[1], second)),
+                                                 wasm_v128_or(wasm_i8x16_swizzle(tables.outcomes[2], third),
+                                                              wasm_i8x16_swizzle(tables.outcomes[3], fourth)));
                 const v128_t bit = wasm_i8x16_swizzle(tables.bits, wasm_v128_and(Load(codes + 16 * g), lowCode));
                 verdict = wasm_i8x16_eq(wasm_v128_and(byte, bit), bit);
             } else {
                 // Minus the live cells of the 3 x 3 block, the cell's own too.
-                const v128_t block = wasm_i8x16_add(
-                    wasm_i8x16_add(Load(strips[left] + 16 * g), Load(strips[middle] + 16 * g)), Load(strips[right] + 16 * g));
+                const v128_t block =
+                    wasm_i8x16_add(wasm_i8x16_add(Load(strips[left] + 16 * g), Load(strips[middle] + 16 * g)),
+                                   Load(strips[right] + 16 * g));
                 const v128_t isLive = Load(flags[middle] + 16 * g + 1);
                 if constexpr (F == Family::Conway) {
                     // A cell not live is born at 3; a live cell survives at 3 or 4.
@@ -314,8 +313,8 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
             // lives on and every value is 0 in both worlds, next stays as it is.
             v128_t any = verdict;
             for (int k = 0; k < Vectors; ++k) {
-                any = wasm_v128_or(any, wasm_v128_or(wasm_v128_load(now + 16 * g + 4 * k),
-                                                     wasm_v128_load(then + 16 * g + 4 * k)));
+                any = wasm_v128_or(
+                    any, wasm_v128_or(wasm_v128_load(now + 16 * g + 4 * k), wasm_v128_load(then + 16 * g + 4 * k)));
             }
             if (!wasm_v128_any_true(any)) {
                 return;
@@ -374,8 +373,8 @@ int RunGeneration(const World& current, World& next, const Params& params) noexc
         right = used;
     }
     const v128_t shortTallies = As<v128_t>(shortTally);
-    tally = wasm_i32x4_add(tally, wasm_i32x4_add(wasm_i32x4_extend_low_i16x8(shortTallies),
-                                                 wasm_i32x4_extend_high_i16x8(shortTallies)));
+    tally = wasm_i32x4_add(
+        tally, wasm_i32x4_add(wasm_i32x4_extend_low_i16x8(shortTallies), wasm_i32x4_extend_high_i16x8(shortTallies)));
     return wasm_i32x4_extract_lane(tally, 0) + wasm_i32x4_extract_lane(tally, 1) + wasm_i32x4_extract_lane(tally, 2) +
            wasm_i32x4_extract_lane(tally, 3);
 }

@@ -53,12 +53,16 @@ TEST(CommandLineTest, IsReadAsGnuProgramsDo)
         {{"board.rle"}, M::Window, 0, ""},
         {{"--help"}, M::Exit, 0, "--export-gif"},
         {{"--version"}, M::Exit, 0, "tintwheel 1."},
-        {{"--export-gif", "a.gif", "--generations", "10", "--scale", "2", "--frame-ms", "50", "--tail", "7", "--seed", "9",
-          "b.rle"},
-         M::ExportGif, 0, ""},
+        {{"--export-gif", "a.gif", "--generations", "10", "--scale", "2", "--frame-ms", "50", "--tail", "7", "--seed",
+          "9", "b.rle"},
+         M::ExportGif,
+         0,
+         ""},
         {{"--export-webp", "a.webp", "--generations", "10", "--scale", "2", "--frame-ms", "50", "--tail", "7", "--seed",
           "9", "b.rle"},
-         M::ExportWebp, 0, ""},
+         M::ExportWebp,
+         0,
+         ""},
         {{"--export-webp", "a.webp", "--generations", "10000", "--frame-ms", "655350"}, M::Exit, 2, "WebP"},
         {{"--export-webp", "a.webp", "--generation", "3"}, M::Exit, 2, "--generation"},
         {{"--export-png", "a.png", "--loop"}, M::Exit, 2, "--loop"},
@@ -145,31 +149,50 @@ TEST(CommandLineTest, OptionsAreReadAsTheyAlwaysHaveBeen)
         std::optional<std::uint64_t> seed{};
     } cases[] = {
         {{"--population=2", "--tail=3", "--tail", "4"}, M::Population, "", {}, 4, 2},
-        {{"--population", "--tail=3"}, M::Exit,
+        {{"--population", "--tail=3"},
+         M::Exit,
          "tintwheel: --population takes a whole number from 0 to 10000000, not \"--tail=3\" (see tintwheel --help)"},
-        {{"--export-rle", "a.rle", "--generation", " +7\t", "--seed", "18446744073709551615"}, M::ExportRle, "", {}, 50, 7,
+        {{"--export-rle", "a.rle", "--generation", " +7\t", "--seed", "18446744073709551615"},
+         M::ExportRle,
+         "",
+         {},
+         50,
+         7,
          18446744073709551615U},
-        {{"--identify", "--generations", "-0"}, M::Exit,
+        {{"--identify", "--generations", "-0"},
+         M::Exit,
          "tintwheel: --generations takes a whole number from 1 to 10000000, not \"-0\" (see tintwheel --help)"},
-        {{"--population", "1", "--seed", "-0"}, M::Exit,
+        {{"--population", "1", "--seed", "-0"},
+         M::Exit,
          "tintwheel: --seed takes a whole number from 0 to 18446744073709551615, not \"-0\" (see tintwheel --help)"},
-        {{"--population", "1", "--tail", "1\n2"}, M::Exit,
+        {{"--population", "1", "--tail", "1\n2"},
+         M::Exit,
          "tintwheel: --tail takes a whole number from 0 to 100, not \"1\\n2\" (see tintwheel --help)"},
-        {{"--population", "1", "--tail", "\u2212" "1"}, M::Exit,
-         "tintwheel: --tail takes a whole number from 0 to 100, not \"\u2212" "1\" (see tintwheel --help)"},
+        {{"--population", "1", "--tail",
+          "\u2212"
+          "1"},
+         M::Exit,
+         "tintwheel: --tail takes a whole number from 0 to 100, not \"\u2212"
+         "1\" (see tintwheel --help)"},
         {{"-vh"}, M::Exit, "Usage: tintwheel [options] [FILE]\n"},
         {{"--h"}, M::Exit, "Usage: tintwheel [options] [FILE]\n"},
         {{"-v"}, M::Exit, "tintwheel 1."},
         {{"--", "-a"}, M::Window, "", "-a"},
         {{"-"}, M::Window, "", "-"},
         {{"\xff\xfe.rle", "--population", "0"}, M::Population, "", "\xff\xfe.rle"},
-        {{"-platform", "offscreen", "--style=fusion", "-reverse", "-display", ":1", "--population", "1"}, M::Population, "",
-         {}, 50, 1},
+        {{"-platform", "offscreen", "--style=fusion", "-reverse", "-display", ":1", "--population", "1"},
+         M::Population,
+         "",
+         {},
+         50,
+         1},
         {{"--bogus", "-xh"}, M::Exit, "tintwheel: Unknown options: bogus, x. (see tintwheel --help)"},
         {{"-\x1b[2J"}, M::Exit, "tintwheel: Unknown options: \\x1B, [, 2, J. (see tintwheel --help)"},
         {{"--help=3"}, M::Exit, "tintwheel: Unexpected value after '--help'. (see tintwheel --help)"},
         {{"-vx=h", "--bogus"}, M::Exit, "tintwheel: Unexpected value after '-vx'. (see tintwheel --help)"},
-        {{"--tail", "2", "--export-png"}, M::Exit, "tintwheel: Missing value after '--export-png'. (see tintwheel --help)"},
+        {{"--tail", "2", "--export-png"},
+         M::Exit,
+         "tintwheel: Missing value after '--export-png'. (see tintwheel --help)"},
         {{"--export-png="}, M::Exit, "tintwheel: the output file's name is empty (see tintwheel --help)"},
         {{"", "--population", "1"}, M::Exit, "tintwheel: FILE is empty (see tintwheel --help)"},
         {{"--", "--help", "b"}, M::Exit, "tintwheel: one FILE at most, not 2 (see tintwheel --help)"},
@@ -250,7 +273,8 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path&
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string_view text(*variable);
-        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") && !text.starts_with("QT_QPA_PLATFORM=")) {
+        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
+            !text.starts_with("QT_QPA_PLATFORM=")) {
             environment.emplace_back(text);
         }
     }
@@ -274,7 +298,8 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path&
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = 0;
     ProgramRun run;
-    const int spawned = posix_spawn(&child, argumentList[0], &files, nullptr, argumentList.data(), environmentList.data());
+    const int spawned =
+        posix_spawn(&child, argumentList[0], &files, nullptr, argumentList.data(), environmentList.data());
     posix_spawn_file_actions_destroy(&files);
     int status = 0;
     if (spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {

@@ -61,8 +61,15 @@ struct Snapshot {
 
     static Snapshot Take(const TForm1& form)
     {
-        return {CurrentWorld, NextWorld, BeginningWorld, TailLength, PreviousTailLength, Generation,
-                form.EditIterations->text(), form.TrackBarTail->value(), form.PopulationGraph->Population()};
+        return {CurrentWorld,
+                NextWorld,
+                BeginningWorld,
+                TailLength,
+                PreviousTailLength,
+                Generation,
+                form.EditIterations->text(),
+                form.TrackBarTail->value(),
+                form.PopulationGraph->Population()};
     }
 
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
@@ -157,8 +164,8 @@ private slots:
         };
         for (const char* focus : {"Form1", "ButtonStop", "TrackBar1", "ButtonOpenBeginning"}) {
             for (const auto& k : keys) {
-                QTest::addRow("%s, focus on %s, %s", QKeySequence(k.key | k.modifiers).toString().toLatin1().constData(),
-                              focus, k.effect)
+                QTest::addRow("%s, focus on %s, %s",
+                              QKeySequence(k.key | k.modifiers).toString().toLatin1().constData(), focus, k.effect)
                     << k.key << k.modifiers << QString::fromLatin1(focus) << QString::fromLatin1(k.effect);
             }
         }
@@ -173,8 +180,8 @@ private slots:
         ShowForm();
         MakeBoardWithHistory();
         form->TrackBar1->setValue(50);
-        form->ButtonDead->click();         // something to undo
-        form->EditUndo();                  // and to redo
+        form->ButtonDead->click(); // something to undo
+        form->EditUndo();          // and to redo
         const Snapshot before = Snapshot::Take(*form);
         auto* target = form->findChild<QWidget*>(focus);
         QWidget* focused = target != nullptr ? target : form.get();
@@ -201,7 +208,7 @@ private slots:
         } else if (effect == "marks") {
             QVERIFY(form->PaintBox1->LiveMarks());
         } else if (effect == "undo") {
-            QCOMPARE(Generation, 2);   // back before the last step
+            QCOMPARE(Generation, 2); // back before the last step
         } else if (effect == "redo") {
             QCOMPARE(CountLive(), 0);
         } else {
@@ -281,12 +288,18 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("key");
         const char* const rows[][2] = {
-            {"ButtonRun", "Space"},        {"ButtonStep", "(S)"},
-            {"ButtonStop", "Space"},       {"TrackBar1", "+"},
-            {"TrackBarTail", "["},         {"ButtonRandom", "(R)"},
-            {"ButtonDead", "(D)"},         {"ButtonRecallBeginningWorld", "(B)"},
-            {"ButtonOpenCurrentWorld", "Ctrl+O"}, {"ButtonSaveCurrentWorld", "Ctrl+S"},
-            {"ButtonOpenBeginning", "Ctrl+Shift+O"}, {"ButtonSaveBeginning", "Ctrl+Shift+S"},
+            {"ButtonRun", "Space"},
+            {"ButtonStep", "(S)"},
+            {"ButtonStop", "Space"},
+            {"TrackBar1", "+"},
+            {"TrackBarTail", "["},
+            {"ButtonRandom", "(R)"},
+            {"ButtonDead", "(D)"},
+            {"ButtonRecallBeginningWorld", "(B)"},
+            {"ButtonOpenCurrentWorld", "Ctrl+O"},
+            {"ButtonSaveCurrentWorld", "Ctrl+S"},
+            {"ButtonOpenBeginning", "Ctrl+Shift+O"},
+            {"ButtonSaveBeginning", "Ctrl+Shift+S"},
         };
         for (const auto& row : rows) {
             QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
@@ -362,8 +375,9 @@ private slots:
             ++made;
             QCOMPARE(action->text(), Text(command.Does));
             // Qt reads the portable keys as the table's own reader does.
-            const QList<QKeySequence> table = command.Keys.empty() ? QList<QKeySequence>{}
-                : QKeySequence::listFromString(Text(command.Keys), QKeySequence::PortableText);
+            const QList<QKeySequence> table =
+                command.Keys.empty() ? QList<QKeySequence>{}
+                                     : QKeySequence::listFromString(Text(command.Keys), QKeySequence::PortableText);
             std::vector<KeyChord> chords;
             QVERIFY(command.Keys.empty() || ParseKeys(command.Keys, chords));
             QCOMPARE(table.size(), qsizetype(chords.size()));
@@ -374,7 +388,8 @@ private slots:
                 QVERIFY2(action->shortcuts().contains(key), qPrintable(command.Id.data() + (": " + key.toString())));
             }
             if (!command.Standard.empty()) {
-                const int standard = QMetaEnum::fromType<QKeySequence::StandardKey>().keyToValue(command.Standard.data());
+                const int standard =
+                    QMetaEnum::fromType<QKeySequence::StandardKey>().keyToValue(command.Standard.data());
                 QVERIFY2(standard > 0, command.Standard.data());
                 for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::StandardKey(standard))) {
                     QVERIFY2(action->shortcuts().contains(key), qPrintable(key.toString()));
@@ -451,10 +466,10 @@ private slots:
     void undoAndRedoRestoreEveryActionExactly_data()
     {
         QTest::addColumn<QString>("action");
-        for (const char* action : {"toggle", "stamp", "paste stamp", "Rand", "Dead", "Beginning World",
-                                   "open a world file", "open a pattern", "open the beginning world",
-                                   "open a pattern as the beginning world", "tail change", "tail key", "step",
-                                   "run", "drop a file"}) {
+        for (const char* action :
+             {"toggle", "stamp", "paste stamp", "Rand", "Dead", "Beginning World", "open a world file",
+              "open a pattern", "open the beginning world", "open a pattern as the beginning world", "tail change",
+              "tail key", "step", "run", "drop a file"}) {
             QTest::newRow(action) << QString::fromLatin1(action);
         }
     }
@@ -522,8 +537,8 @@ private slots:
             QCOMPARE(undone.population, before.population);
             QVERIFY(Snapshot::Take(*form) == before);
             QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
-            Key(round == 0 ? Qt::Key_Z : Qt::Key_Y, round == 0 ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier,
-                form.get());
+            Key(round == 0 ? Qt::Key_Z : Qt::Key_Y,
+                round == 0 ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier, form.get());
             QVERIFY(Snapshot::Take(*form) == after);
             QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
         }
@@ -585,7 +600,7 @@ private slots:
         QVERIFY(Snapshot::Take(*form) == start);
         form->ButtonStep->click();
         const Snapshot stepped = Snapshot::Take(*form);
-        form->EditRedo();   // nothing left to redo: the Dead is gone
+        form->EditRedo(); // nothing left to redo: the Dead is gone
         QVERIFY(Snapshot::Take(*form) == stepped);
         form->EditUndo();
         QVERIFY(Snapshot::Take(*form) == start);
@@ -613,7 +628,7 @@ private slots:
         form->ButtonOpenBeginning->click();
         QVERIFY(!message.isEmpty());
         QVERIFY2(message.endsWith(u'.') && !message.endsWith(QStringLiteral("..")), qPrintable(message));
-        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(99 * 5, 0));   // does not fit
+        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(99 * 5, 0)); // does not fit
         QCOMPARE(form->UndoHistory().UndoDepth(), depth);
     }
 
@@ -859,7 +874,7 @@ private slots:
         form->EditUndo();
         QCOMPARE(marksAreRight(), CountLive());
         Key(Qt::Key_L, Qt::NoModifier, form.get());
-        QCOMPARE(form->PaintBox1->Picture(), plain);   // every pixel as before the marks
+        QCOMPARE(form->PaintBox1->Picture(), plain); // every pixel as before the marks
     }
 
     // ---------------------------------------------------------------- dialogs leave nothing behind
@@ -937,11 +952,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("says");
-        QTest::newRow("a pattern of states its rule lacks")
-            << "multi-state.rle" << "x = 3, y = 1, rule = LifeHistory\nA2o!\n" << "multi-state";
-        QTest::newRow("a Golly script") << "loop.lua" << "-- A Golly script\nlocal g = golly()\n"
+        QTest::newRow("a pattern of states its rule lacks") << "multi-state.rle"
+                                                            << "x = 3, y = 1, rule = LifeHistory\nA2o!\n"
+                                                            << "multi-state";
+        QTest::newRow("a Golly script") << "loop.lua"
+                                        << "-- A Golly script\nlocal g = golly()\n"
                                         << "holds no world or pattern: it is a Lua script";
-        QTest::newRow("an empty file") << "empty.txt" << "" << "holds no world or pattern.";
+        QTest::newRow("an empty file") << "empty.txt"
+                                       << ""
+                                       << "holds no world or pattern.";
     }
 
     void aFileThatIsNeitherShowsOneMessageAndChangesNothing()
@@ -980,7 +999,7 @@ private slots:
 
         QTest::mousePress(form->PaintBox1, Qt::MiddleButton, Qt::NoModifier, QPoint(20 * 5 + 1, 30 * 5 + 4));
         QCOMPARE(LiveCells(CurrentWorld), (CellSet{{21, 30}, {22, 31}, {20, 32}, {21, 32}, {22, 32}}));
-        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(98 * 5, 50));   // does not fit
+        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(98 * 5, 50)); // does not fit
         QCOMPARE(CountLive(), 5);
 
         // A second paste replaces the item; a creature chosen again stamps itself.
@@ -1036,7 +1055,8 @@ private slots:
 
         form->EditPaste();
         form->ButtonDead->click();
-        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(left, top) * CellSize + QPoint(1, 1));
+        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier,
+                          QPoint(left, top) * CellSize + QPoint(1, 1));
         QCOMPARE(LiveCells(CurrentWorld), copied);
     }
 
@@ -1152,7 +1172,7 @@ private slots:
             moved.insert({x + 10, y + 10});
         }
         QCOMPARE(LiveCells(CurrentWorld), moved);
-        QVERIFY(!counter->hasFocus());   // the keys are the board's again
+        QVERIFY(!counter->hasFocus()); // the keys are the board's again
         // One action: one undo takes it all back.
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Generation, 0);
@@ -1165,7 +1185,9 @@ private slots:
         const struct {
             const char* typed;
             const char* says;
-        } mistakes[] = {{"1", "Undo"}, {"fifty", "not a generation"}, {"-3", "not a generation"},
+        } mistakes[] = {{"1", "Undo"},
+                        {"fifty", "not a generation"},
+                        {"-3", "not a generation"},
                         {"99999999999", "not a generation"}};
         for (const auto& mistake : mistakes) {
             const World before = CurrentWorld;
@@ -1217,7 +1239,7 @@ private slots:
         point(QPoint(52, 52));
         Key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(form->PaintBox1->Outline(), QSize(3, 3));
-        QCOMPARE(form->ComboBoxCreature->lineEdit()->cursorPosition(), 0);   // the name reads from its start
+        QCOMPARE(form->ComboBoxCreature->lineEdit()->cursorPosition(), 0); // the name reads from its start
         const QImage picture = form->PaintBox1->Picture();
         // The outline follows the pointer, on screen only.
         point(QPoint(252, 103));
@@ -1225,8 +1247,8 @@ private slots:
         const QImage shown = form->PaintBox1->grab().toImage();
         QCOMPARE(form->PaintBox1->Picture(), picture);
         QVERIFY(shown.pixel(250, 107) != qRgb(0, 0, 0) || shown.pixel(251, 107) != qRgb(0, 0, 0));
-        QCOMPARE(QColor(shown.pixel(257, 107)), QColor(Qt::black));   // inside the box, the board
-        QCOMPARE(QColor(shown.pixel(240, 107)), QColor(Qt::black));   // outside it too
+        QCOMPARE(QColor(shown.pixel(257, 107)), QColor(Qt::black)); // inside the box, the board
+        QCOMPARE(QColor(shown.pixel(240, 107)), QColor(Qt::black)); // outside it too
         // The stamp lands where the outline was, and the outline goes.
         QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(250, 100));
         QCOMPARE(LiveCells(CurrentWorld), (CellSet{{51, 20}, {52, 21}, {50, 22}, {51, 22}, {52, 22}}));
@@ -1328,7 +1350,7 @@ private slots:
         Key(Qt::Key_C, Qt::ControlModifier);
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("rule = B36/S23")));
         BoardRule = LifeRule::Conway();
-        form->FormShow();   // a fresh board, the strip from the board
+        form->FormShow(); // a fresh board, the strip from the board
         const std::size_t depth = form->UndoHistory().UndoDepth();
         Key(Qt::Key_V, Qt::ControlModifier);
         // The rule comes with the first stamp, not with the paste.
@@ -1357,7 +1379,8 @@ private slots:
             dialog->reject();
         });
         Key(Qt::Key_O, Qt::ControlModifier, form.get());
-        QVERIFY2(!worldFilters.join(QLatin1Char(' ')).contains(QStringLiteral("*.rle")), qPrintable(worldFilters.join('|')));
+        QVERIFY2(!worldFilters.join(QLatin1Char(' ')).contains(QStringLiteral("*.rle")),
+                 qPrintable(worldFilters.join('|')));
 
         const QString path = folder.filePath(QStringLiteral("replicator.rle.gz"));
         QFile::remove(path);
@@ -1414,12 +1437,13 @@ private slots:
         WriteText(world, "0 51 0 \r\n");
         const QString junk = folder.filePath(QStringLiteral("junk.rle"));
         WriteText(junk, "x = 2, y = 2\n2q!\n");
-        for (const auto& [file, says] : {std::pair{world, QStringLiteral("world file")},
-                                         std::pair{junk, QStringLiteral("holds no pattern")}}) {
+        for (const auto& [file, says] :
+             {std::pair{world, QStringLiteral("world file")}, std::pair{junk, QStringLiteral("holds no pattern")}}) {
             const Snapshot unchanged = Snapshot::Take(*form);
             QString message;
             stampFile(file, &message);
-            QVERIFY2(message.contains(says) && message.contains(file), qPrintable(message + QStringLiteral(" / ") + file));
+            QVERIFY2(message.contains(says) && message.contains(file),
+                     qPrintable(message + QStringLiteral(" / ") + file));
             QVERIFY(Snapshot::Take(*form) == unchanged);
             QCOMPARE(form->ComboBoxCreature->itemText(BoardSession::PastedPatternIndex), QStringLiteral("highlife"));
         }
@@ -1476,7 +1500,8 @@ private slots:
         CatchMessage(message);
         QTest::mouseClick(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(40, 60) * CellSize + QPoint(1, 1));
         QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 30000);
-        QCOMPARE(message, QStringLiteral("The pattern has 3 states, and the rule it would run under, Life (B3/S23), has 2."));
+        QCOMPARE(message,
+                 QStringLiteral("The pattern has 3 states, and the rule it would run under, Life (B3/S23), has 2."));
         QVERIFY(CurrentWorld == before);
         QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
     }
@@ -1498,7 +1523,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("start-%1").arg(QTest::currentDataTag()));
         World saved{};
         saved[10][10] = 51;
-        saved[11][10] = 30;   // a fading cell fades on from its own value
+        saved[11][10] = 30; // a fading cell fades on from its own value
         if (contents == "world") {
             QVERIFY(!SaveWorldFile(saved, path.toStdString()));
         } else if (!contents.isEmpty()) {
@@ -1521,7 +1546,7 @@ private slots:
             QCOMPARE(LiveCells(CurrentWorld), (CellSet{{49, 48}, {50, 49}, {48, 50}, {49, 50}, {50, 50}}));
         } else {
             QTRY_VERIFY(message.contains(path));
-            QVERIFY(CountLive() > 4000);   // the usual random board
+            QVERIFY(CountLive() > 4000); // the usual random board
         }
         QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
     }
@@ -1534,14 +1559,24 @@ private slots:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("shown");
         QTest::newRow("file") << "B36/S23" << QString() << "HighLife\nB36/S23";
-        QTest::newRow("command line") << "B3/S23" << "B2/S" << "Seeds\nB2/S";
-        QTest::newRow("both the same") << "B36/S23" << "B36/S23" << "HighLife\nB36/S23";
+        QTest::newRow("command line") << "B3/S23"
+                                      << "B2/S"
+                                      << "Seeds\nB2/S";
+        QTest::newRow("both the same") << "B36/S23"
+                                       << "B36/S23"
+                                       << "HighLife\nB36/S23";
         // The command line's rule replaces the file's, with no word about
         // it, even one the board cannot run.
-        QTest::newRow("in place of Generations") << "23/3/8" << "B2/S" << "Seeds\nB2/S";
+        QTest::newRow("in place of Generations") << "23/3/8"
+                                                 << "B2/S"
+                                                 << "Seeds\nB2/S";
         QTest::newRow("a Generations file") << "/2/3" << QString() << "Brian's Brain\n/2/3";
-        QTest::newRow("a Generations rule given") << "B3/S23" << "345/2/4" << "Star Wars\n345/2/4";
-        QTest::newRow("in place of a hexagonal rule") << "B2/S34H" << "HighLife" << "HighLife\nB36/S23";
+        QTest::newRow("a Generations rule given") << "B3/S23"
+                                                  << "345/2/4"
+                                                  << "Star Wars\n345/2/4";
+        QTest::newRow("in place of a hexagonal rule") << "B2/S34H"
+                                                      << "HighLife"
+                                                      << "HighLife\nB36/S23";
         // A button takes "&" for its key letter: the name shows its own ("&&").
         QTest::newRow("a name with &") << "B3678/S34678" << QString() << "Day && Night\nB3678/S34678";
     }
@@ -1595,7 +1630,7 @@ private slots:
         const Snapshot before = Snapshot::Take(*form);
         const QString path = folder.filePath(QStringLiteral("board-%1x").arg(scale));
         ExportPicture(path, scale);
-        const QImage written(path + QStringLiteral(".png"));   // the suffix is added
+        const QImage written(path + QStringLiteral(".png")); // the suffix is added
         QCOMPARE(written.size(), QSize(500 * scale, 500 * scale));
         for (int px = 0; px < written.width(); ++px) {
             for (int py = 0; py < written.height(); ++py) {

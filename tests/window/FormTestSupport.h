@@ -101,7 +101,6 @@ inline void CancelFileDialog()
     WhenDialogOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
 }
 
-
 // What both window test classes start from: for every test function a new
 // form on a fresh process-wide board, stopped, at full speed, with the first
 // creature chosen.

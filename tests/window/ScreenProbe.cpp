@@ -74,7 +74,10 @@ public:
     int Result() const noexcept { return result; }
 
 protected:
-    void paintEvent(QPaintEvent* /*event*/) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkGreen); }
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkGreen);
+    }
 
     void mousePressEvent(QMouseEvent* /*event*/) override
     {

@@ -43,7 +43,8 @@ inline int WebpFrames(const QString& path)
         return -1;
     }
     const QByteArray bytes = file.readAll();
-    const WebPData data{reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+    const WebPData data{reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                        static_cast<std::size_t>(bytes.size())};
     WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, nullptr);
     if (decoder == nullptr) {
         return -1;

@@ -114,10 +114,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    }
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
 
     void init() { SetUpForm(); }
     void cleanup() { TearDownForm(); }
@@ -157,8 +154,8 @@ private slots:
             {"ButtonSaveBeginning", "GroupBox1", {70, 17, 50, 25}, "Save"},
         };
         for (const auto& row : rows) {
-            QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromLatin1(row.parent)
-                                    << row.geometry << QString::fromLatin1(row.caption);
+            QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromLatin1(row.parent) << row.geometry
+                                    << QString::fromLatin1(row.caption);
         }
     }
 
@@ -216,9 +213,9 @@ private slots:
             QCOMPARE(s.slider->orientation(), Qt::Horizontal);
         }
 
-        const QStringList creatures = {"NW Glider",     "NE Glider",    "SE Glider",    "SW Glider",
-                                       "Rabbits",       "Chemist",      "R-Pentomino",  "Period 6 Star",
-                                       "Blinker Ship",  "Pulsar Puffer Train", "187 Spacefiller"};
+        const QStringList creatures = {
+            "NW Glider",   "NE Glider",     "SE Glider",    "SW Glider",           "Rabbits",        "Chemist",
+            "R-Pentomino", "Period 6 Star", "Blinker Ship", "Pulsar Puffer Train", "187 Spacefiller"};
         QStringList items;
         for (int i = 0; i < form->ComboBoxCreature->count(); ++i) {
             items << form->ComboBoxCreature->itemText(i);
@@ -235,10 +232,20 @@ private slots:
         QApplication::setActiveWindow(form.get());
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->ButtonRun->setFocus();
-        const QStringList expected = {"ButtonRun",   "ButtonStep",   "ButtonStop",     "ButtonRandom",
-                                      "ButtonDead",  "ButtonRecallBeginningWorld", "EditIterations", "TrackBar1",
-                                      "ButtonOpenBeginning", "ButtonSaveBeginning", "TrackBarTail",
-                                      "ButtonOpenCurrentWorld", "ButtonSaveCurrentWorld", "ComboBoxCreature"};
+        const QStringList expected = {"ButtonRun",
+                                      "ButtonStep",
+                                      "ButtonStop",
+                                      "ButtonRandom",
+                                      "ButtonDead",
+                                      "ButtonRecallBeginningWorld",
+                                      "EditIterations",
+                                      "TrackBar1",
+                                      "ButtonOpenBeginning",
+                                      "ButtonSaveBeginning",
+                                      "TrackBarTail",
+                                      "ButtonOpenCurrentWorld",
+                                      "ButtonSaveCurrentWorld",
+                                      "ComboBoxCreature"};
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QWidget* focus = QApplication::focusWidget();
@@ -280,7 +287,8 @@ private slots:
         const struct {
             QPushButton* button;
             const char* name;
-        } buttons[] = {{form->ButtonDead, "Dead"}, {form->ButtonRandom, "Rand"},
+        } buttons[] = {{form->ButtonDead, "Dead"},
+                       {form->ButtonRandom, "Rand"},
                        {form->ButtonRecallBeginningWorld, "Beginning World"}};
         for (const auto& b : buttons) {
             Generation = 12;
@@ -381,7 +389,8 @@ private slots:
         QCOMPARE(mismatches, 0);
         QVERIFY(passes > 0);
         // More generations than the event passes between them: rounds, not steps.
-        QVERIFY2(Generation > passes, qPrintable(QStringLiteral("%1 generations, %2 passes").arg(Generation).arg(passes)));
+        QVERIFY2(Generation > passes,
+                 qPrintable(QStringLiteral("%1 generations, %2 passes").arg(Generation).arg(passes)));
         QCOMPARE(form->EditIterations->text(), QString::number(Generation));
         QCOMPARE(form->PopulationGraph->Population(), CountCells(CurrentWorld, LiveValue()));
         QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
@@ -448,7 +457,7 @@ private slots:
         form->ButtonRun->click();
 
         QVERIFY(runningInside);
-        QCOMPARE(generationAfter, generationBefore + 1);   // the step a second loop took first
+        QCOMPARE(generationAfter, generationBefore + 1); // the step a second loop took first
         QVERIFY(!form->IsRunning());
         QCOMPARE(BeginningWorld, start);
         QVERIFY(IsStartAfterGenerations(start));
@@ -525,7 +534,7 @@ private slots:
     {
         ShowForm();
         StartFromBlinkerAndBlock();
-        form->ButtonStep->click();   // the blinker leaves two fading cells
+        form->ButtonStep->click(); // the blinker leaves two fading cells
         QVERIFY(CurrentWorld[50][40] == 50);
         form->TrackBarTail->setValue(7);
         QCOMPARE(CurrentWorld[50][40], 0);
@@ -555,7 +564,7 @@ private slots:
         QTest::addColumn<int>("button");
         QTest::addColumn<QPoint>("pixel");
         QTest::addColumn<int>("creature");
-        QTest::addColumn<CellValue>("before");   // the pressed cell's value
+        QTest::addColumn<CellValue>("before"); // the pressed cell's value
         QTest::addColumn<bool>("stamped");
         QTest::addColumn<CellValue>("after");
 
@@ -597,7 +606,7 @@ private slots:
         } else {
             expected[x][y] = after;
         }
-        form->PaintBox1->Picture().fill(qRgb(1, 2, 3));   // every press repaints the board
+        form->PaintBox1->Picture().fill(qRgb(1, 2, 3)); // every press repaints the board
 
         QTest::mousePress(form->PaintBox1, static_cast<Qt::MouseButton>(button), Qt::NoModifier, pixel);
 
@@ -616,8 +625,8 @@ private slots:
         for (const int button : {int(Qt::LeftButton), int(Qt::RightButton)}) {
             const char* name = button == Qt::LeftButton ? "left" : "right";
             for (int beyond = 1; beyond <= 5; ++beyond) {
-                const QPoint presses[] = {{-beyond, 250}, {250, -beyond}, {499 + beyond, 250}, {250, 499 + beyond},
-                                          {-beyond, -beyond}, {499 + beyond, 499 + beyond}};
+                const QPoint presses[] = {{-beyond, 250},      {250, -beyond},     {499 + beyond, 250},
+                                          {250, 499 + beyond}, {-beyond, -beyond}, {499 + beyond, 499 + beyond}};
                 for (const QPoint& at : presses) {
                     QTest::addRow("%s at %d,%d", name, at.x(), at.y()) << button << at;
                 }
@@ -651,8 +660,8 @@ private slots:
     void burstOfStampsDuringARun()
     {
         ShowForm();
-        form->ButtonDead->click();   // a dead board stays dead while it runs
-        form->ComboBoxCreature->setCurrentIndex(6);   // R-pentomino
+        form->ButtonDead->click();                  // a dead board stays dead while it runs
+        form->ComboBoxCreature->setCurrentIndex(6); // R-pentomino
         constexpr int Clicks = 20000;
         World expected{};
         std::vector<QPoint> cells;
@@ -664,9 +673,9 @@ private slots:
         QTimer::singleShot(20, form.get(), [&] {
             for (const QPoint& cell : cells) {
                 const QPointF at(cell.x() * CellSize + 2, cell.y() * CellSize + 2);
-                QCoreApplication::postEvent(form->PaintBox1,
-                                            new QMouseEvent(QEvent::MouseButtonPress, at, form->PaintBox1->mapToGlobal(at),
-                                                            Qt::RightButton, Qt::RightButton, Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    form->PaintBox1, new QMouseEvent(QEvent::MouseButtonPress, at, form->PaintBox1->mapToGlobal(at),
+                                                     Qt::RightButton, Qt::RightButton, Qt::NoModifier));
             }
             QMetaObject::invokeMethod(form->ButtonStop, &QPushButton::click, Qt::QueuedConnection);
             posted = true;
@@ -707,7 +716,7 @@ private slots:
     {
         ShowForm();
         form->ButtonDead->click();
-        form->ComboBoxCreature->setCurrentIndex(2);   // SE Glider
+        form->ComboBoxCreature->setCurrentIndex(2); // SE Glider
         World stampedWorld{};
         int generationAtStamp = -1;
         QTimer::singleShot(40, form.get(), [&] {
@@ -735,7 +744,7 @@ private slots:
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("soup.world"));
         ShowForm();
-        CurrentWorld[0][0] = 30;           // a fading cell travels too
+        CurrentWorld[0][0] = 30; // a fading cell travels too
         const World saved = CurrentWorld;
 
         AnswerFileDialog(path);
@@ -754,9 +763,9 @@ private slots:
         QString offered;
         AnswerFileDialog(path, &offered);
         form->ButtonOpenCurrentWorld->click();
-        QCOMPARE(offered, QString());      // the open dialog has not been used yet
+        QCOMPARE(offered, QString()); // the open dialog has not been used yet
         QVERIFY(CurrentWorld == saved);
-        QCOMPARE(NextWorld, World{});  // only the current world is read
+        QCOMPARE(NextWorld, World{}); // only the current world is read
         QCOMPARE(Generation, 7);
         QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));
 
@@ -764,7 +773,7 @@ private slots:
         AnswerFileDialog(path, &offered);
         form->ButtonSaveBeginning->click();
         QCOMPARE(offered, QStringLiteral("soup.world"));
-        QCOMPARE(FileBytes(path).size(), std::size_t{20200});   // an all-dead beginning world
+        QCOMPARE(FileBytes(path).size(), std::size_t{20200}); // an all-dead beginning world
     }
 
     void openBeginningShowsAfterABeginningReset()
@@ -792,7 +801,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("tail50.world"));
         World file{};
-        file[10][10] = 51;                 // live under tail 50
+        file[10][10] = 51; // live under tail 50
         QVERIFY(!SaveWorldFile(file, path.toStdString()));
         ShowForm();
         form->TrackBarTail->setValue(20);
@@ -816,7 +825,7 @@ private slots:
         }
         QVERIFY(CurrentWorld == world);
         QCOMPARE(BeginningWorld, World{});
-        QCOMPARE(form->PaintBox1->Picture().pixel(3, 3), qRgb(1, 2, 3));   // no repaint after a cancel
+        QCOMPARE(form->PaintBox1->Picture().pixel(3, 3), qRgb(1, 2, 3)); // no repaint after a cancel
     }
 
     void openingANameThatDoesNotExistSaysSoAndReadsNothing()
@@ -831,7 +840,7 @@ private slots:
         AnswerFileDialog(path);
         form->ButtonOpenCurrentWorld->click();
         QVERIFY(CurrentWorld == world);
-        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1));   // repainted all the same
+        QVERIFY(PictureShowsCurrentWorld(*form->PaintBox1)); // repainted all the same
         QVERIFY2(message.contains(path) && message.contains(QStringLiteral("No such file")), qPrintable(message));
     }
 
@@ -934,7 +943,7 @@ private slots:
         storm.setInterval(0);
         connect(&storm, &QTimer::timeout, form.get(), [&] {
             if (--remaining < 0) {
-                form->ButtonStop->click();   // winding down: end every run
+                form->ButtonStop->click(); // winding down: end every run
                 return;
             }
             runningEvents += form->IsRunning() ? 1 : 0;
@@ -951,12 +960,11 @@ private slots:
             }
             case 1:
             case 2:
-                QTest::mouseClick(form->PaintBox1, pick(3) == 0 ? Qt::LeftButton : (pick(2) == 0 ? Qt::RightButton : Qt::MiddleButton),
+                QTest::mouseClick(form->PaintBox1,
+                                  pick(3) == 0 ? Qt::LeftButton : (pick(2) == 0 ? Qt::RightButton : Qt::MiddleButton),
                                   Qt::NoModifier, QPoint(pick(500), pick(500)));
                 break;
-            case 3:
-                form->TrackBar1->setValue(pick(3));
-                break;
+            case 3: form->TrackBar1->setValue(pick(3)); break;
             case 4:
                 if (pick(20) == 0) {
                     form->TrackBarTail->setValue(pick(101));
