@@ -281,6 +281,7 @@ void BoardSession::StartRun()
         history.Record(Capture());
         running = true;
         owedGenerations = 0;
+        runFrom = board.Generation;
     }
     settings.StopRequested = false;
     runTarget.reset();
@@ -390,25 +391,33 @@ BoardChange BoardSession::RunRound(const StepShow& show, std::chrono::nanosecond
 void BoardSession::SetStopWhenSettled(bool on) noexcept
 {
     stopWhenSettled = on;
-    const std::optional<Cycle>& cycle = Settled();
-    if (!on || !running || !cycle) {
+    const std::optional<std::uint32_t> stop = SettledStop();
+    if (!on || !running || !stop) {
         return;
     }
-    // How far past the cycle's close, through the wrap of the counter.
-    const auto past =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(board.Generation) -
-                                  static_cast<std::uint32_t>(cycle->Start) - static_cast<std::uint32_t>(cycle->Period));
-    if (past >= 0) {
+    // How far past the stop, through the wrap of the counter.
+    if (static_cast<std::int32_t>(static_cast<std::uint32_t>(board.Generation) - *stop) >= 0) {
         RequestStop();
     }
 }
 
-bool BoardSession::ClosedCycle() const noexcept
+std::optional<std::uint32_t> BoardSession::SettledStop() const noexcept
 {
     const std::optional<Cycle>& cycle = Settled();
-    return stopWhenSettled && cycle &&
-           static_cast<std::uint32_t>(board.Generation) ==
-               static_cast<std::uint32_t>(cycle->Start) + static_cast<std::uint32_t>(cycle->Period);
+    if (!cycle) {
+        return std::nullopt;
+    }
+    const auto period = static_cast<std::uint32_t>(cycle->Period);
+    const std::uint32_t closes = static_cast<std::uint32_t>(cycle->Start) + period;
+    const auto from = static_cast<std::uint32_t>(runFrom);
+    // A run that starts where the cycle has closed already shows it once more.
+    return static_cast<std::int32_t>(from - closes) >= 0 ? from + period : closes;
+}
+
+bool BoardSession::ClosedCycle() const noexcept
+{
+    const std::optional<std::uint32_t> stop = SettledStop();
+    return stopWhenSettled && stop && static_cast<std::uint32_t>(board.Generation) == *stop;
 }
 
 OpenResult BoardSession::Open(const std::filesystem::path& path, OpenTarget target)

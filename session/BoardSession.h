@@ -218,7 +218,7 @@ public:
     [[nodiscard]] std::int32_t Pause() const noexcept { return settings.Pause; }
     // Stop when settled: a run ends at the generation where the board's
     // cycle has shown once whole (its start plus its period), whatever the
-    // pause. Off at start; kept for the session only. Turned on during a
+    // pause; a run started on a board past that shows one period more. Off at start; kept for the session only. Turned on during a
     // run that has already passed that generation, it ends the run at the
     // next round.
     void SetStopWhenSettled(bool on) noexcept;
@@ -297,6 +297,10 @@ private:
     std::optional<Pattern> pasted;
     // Whether stop when settled is on and the generation is where the cycle
     // closed.
+    // The generation at which stop when settled ends the run: where the
+    // cycle first closes, or one whole period after the run's start for a
+    // run that starts past that; nothing while the board has not settled.
+    [[nodiscard]] std::optional<std::uint32_t> SettledStop() const noexcept;
     [[nodiscard]] bool ClosedCycle() const noexcept;
 
     // The rule the pasted pattern names, until its first stamp brings it.
@@ -308,6 +312,8 @@ private:
     std::int32_t ownPause = 0;
     // Generations due at a pause and not yet taken: RunFrame's carry.
     double owedGenerations = 0;
+    // The generation the run started from.
+    std::int32_t runFrom = 0;
     RunSettings settings{ownStopRequested, ownPause};
     World roundStart{};
     int population = 0;

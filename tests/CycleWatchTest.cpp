@@ -345,15 +345,26 @@ TEST(CycleWatchTest, StopWhenSettledEndsTheRunWhereTheCycleCloses)
             EXPECT_EQ(start.own.Generation, expected->Start + expected->Period)
                 << "seed " << seed << " pause " << pause;
 
-            // Run again from there: the cycle closed before, so it runs on.
+            // Run again from there: one whole period more, and it stops again.
+            const std::int32_t closed = start.own.Generation;
+            session.StartRun();
+            for (int rounds = 0; session.Running() && rounds < 100000; ++rounds) {
+                last = session.RunRound({});
+            }
+            EXPECT_TRUE(last.RunEnded);
+            EXPECT_EQ(start.own.Generation, closed + expected->Period);
+
+            // Off, a run from there runs on.
+            session.SetStopWhenSettled(false);
             session.StartRun();
             session.RunRound({}, std::chrono::hours(1), 10);
             EXPECT_TRUE(session.Running());
-            EXPECT_EQ(start.own.Generation, expected->Start + expected->Period + (pause > 0 ? 1 : 10));
+            EXPECT_EQ(start.own.Generation, closed + expected->Period + (pause > 0 ? 1 : 10));
 
-            // Turned on again past the close, mid-run: the run ends at the next round.
-            session.SetStopWhenSettled(false);
-            session.RunRound({}, std::chrono::hours(1), 10);
+            // Turned on again past a period of this run, mid-run: the run ends at the next round.
+            while (start.own.Generation < closed + 2 * expected->Period + 10) {
+                session.RunRound({}, std::chrono::hours(1), expected->Period + 10);
+            }
             ASSERT_TRUE(session.Running());
             const std::int32_t turnedOn = start.own.Generation;
             session.SetStopWhenSettled(true);

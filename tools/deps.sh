@@ -17,7 +17,7 @@ tintwheel_program_packages=(
 tintwheel_test_packages=(
     libgtest-dev libbenchmark-dev
     golly  # bgolly: the outside oracle for the rules (tests/GollyOracleTest.cpp)
-    clang libclang-rt-dev
+    clang libclang-rt-dev clang-format clang-tidy
     xvfb xauth xdotool xclip x11-utils
     desktop-file-utils appstream dpkg-dev file
 )

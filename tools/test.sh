@@ -17,6 +17,10 @@ export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 jobs="$(nproc)"
+
+# The tree keeps its own style (.clang-format); a file that strays fails here, at once.
+echo "==> clang-format check"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 for preset in release sanitize clang thread fuzz; do
     echo "==> $preset build"
     cmake --preset "$preset"
