@@ -28,6 +28,12 @@ copied_generation() {
 }
 expect_equal "$(copied_generation)" "$closes" "the generation the run stopped on"
 
+step "Run again on the settled board: one whole period more ($((closes + period))), and it stops again"
+click_at 558 36
+expect_steady "the board once more settled" board_hash
+expect_equal "$(copied_generation)" "$((closes + period))" "the generation the second run stopped on"
+closes=$((closes + period))
+
 step "W again, and a run goes on past it until Stop"
 press w
 click_at 558 36
