@@ -163,7 +163,7 @@ std::error_code CreateTemporary(const fs::path& target, std::string& name, int& 
 // ---------------------------------------------------------------- temporaries at an interrupt
 
 // The temporaries being written, for a handler of the signals that end a
-// program from outside (SIGINT, SIGTERM, SIGHUP, SIGQUIT) to remove
+// program (EndingSignals) to remove
 // before the program ends: fixed slots of plain bytes behind lock-free
 // flags, all that a signal handler may touch. A slot is only read while
 // Held, and only written while Filling.
@@ -190,9 +190,20 @@ void RemoveHeldTemporaries(int signal)
     ::raise(signal);
 }
 
-// The signals that end a program from its terminal or its session: Ctrl+C,
-// kill, a closed terminal, Ctrl+\.
-constexpr std::array<int, 4> EndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal a handler may catch whose default action ends the program:
+// Ctrl+C, kill, a closed terminal, Ctrl+\, the user's own signals, timers,
+// the file-size and processor-time limits, a closed pipe, I/O readiness and
+// power failure. Faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS,
+// SIGTRAP) are the program's own errors and left to end it as they are.
+constexpr auto EndingSignals = std::to_array<int>({
+    SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXFSZ, SIGXCPU, SIGPIPE, SIGIO,
+#if defined(SIGSTKFLT)
+        SIGSTKFLT,
+#endif
+#if defined(SIGPWR)
+        SIGPWR,
+#endif
+});
 
 // For each of EndingSignals where it has its default action when a
 // temporary is made; a program with handlers of its own, or one that

@@ -18,14 +18,17 @@
 // call returns it, and Commit never renames after one. Not thread-safe; one
 // writer.
 //
-// A SIGINT, SIGTERM, SIGHUP or SIGQUIT that ends the program while
-// temporaries are open removes them first: making a temporary installs a
-// handler for each of these signals that has its default action then, which unlinks every open
-// temporary and ends the program by the same signal, as it would have ended
-// anyway; the handler stays, and does just that, after the temporaries are
-// gone. Signals the program handles or ignores are left to it. The
-// names are kept as they were opened, so the program must not change its
-// working folder while a relative one is open.
+// A signal that ends the program while temporaries are open removes them
+// first: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+// SIGVTALRM, SIGPROF, SIGXFSZ, SIGXCPU, SIGPIPE, SIGIO (SIGPOLL), SIGSTKFLT
+// and SIGPWR, every one a handler may catch whose default action ends the
+// program. Making a temporary installs a handler for each of these that has
+// its default action then, which unlinks every open temporary and ends the
+// program by the same signal, as it would have ended anyway; the handler
+// stays, and does just that, after the temporaries are gone. Signals the
+// program handles or ignores are left to it, and so are faults (SIGSEGV and
+// its kin). The names are kept as they were opened, so the program must not
+// change its working folder while a relative one is open.
 #pragma once
 
 #include <filesystem>

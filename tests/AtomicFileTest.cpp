@@ -99,7 +99,8 @@ TEST_F(AtomicFileTest, ReasonsAreInTheUsersTerms)
     }
 }
 
-// SIGINT (Ctrl+C), SIGTERM, SIGHUP (the terminal closed) or SIGQUIT while a
+// SIGINT (Ctrl+C), SIGTERM, SIGHUP (the terminal closed), SIGQUIT or any other
+// signal whose default ends the program (a closed pipe, a limit, a timer) while a
 // file is being written ends the program by that signal, as ever, but
 // removes the temporary first: the folder is as it was, the old file whole. An ignored signal stays ignored, and a signal
 // after the write has nothing to remove.
@@ -120,6 +121,17 @@ TEST_F(AtomicFileTest, AnInterruptRemovesTheTemporaryBeforeTheProgramEnds)
         {"SIGQUIT while writing", SIGQUIT, SIG_DFL, When::Writing, "signal 3", "old"},
         {"SIGINT after the commit", SIGINT, SIG_DFL, When::Committed, "signal 2", "new"},
         {"an ignored SIGINT", SIGINT, SIG_IGN, When::Writing, "exit 0", "old"},
+        {"SIGUSR1 while writing", SIGUSR1, SIG_DFL, When::Writing, "signal 10", "old"},
+        {"SIGUSR2 while writing", SIGUSR2, SIG_DFL, When::Writing, "signal 12", "old"},
+        {"SIGALRM while writing", SIGALRM, SIG_DFL, When::Writing, "signal 14", "old"},
+        {"SIGVTALRM while writing", SIGVTALRM, SIG_DFL, When::Writing, "signal 26", "old"},
+        {"SIGPROF while writing", SIGPROF, SIG_DFL, When::Writing, "signal 27", "old"},
+        {"SIGXFSZ while writing", SIGXFSZ, SIG_DFL, When::Writing, "signal 25", "old"},
+        {"SIGXCPU while writing", SIGXCPU, SIG_DFL, When::Writing, "signal 24", "old"},
+        {"SIGPIPE while writing", SIGPIPE, SIG_DFL, When::Writing, "signal 13", "old"},
+        {"SIGIO while writing", SIGIO, SIG_DFL, When::Writing, "signal 29", "old"},
+        {"SIGSTKFLT while writing", SIGSTKFLT, SIG_DFL, When::Writing, "signal 16", "old"},
+        {"SIGPWR while writing", SIGPWR, SIG_DFL, When::Writing, "signal 30", "old"},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -131,10 +143,11 @@ TEST_F(AtomicFileTest, AnInterruptRemovesTheTemporaryBeforeTheProgramEnds)
         const std::string end = EndOfChild([&] {
             // As a program starts, whatever this test's own process has.
             std::signal(SIGINT, c.disposition);
-            for (const int other : {SIGTERM, SIGHUP, SIGQUIT}) {
+            for (const int other : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXFSZ,
+                                    SIGXCPU, SIGPIPE, SIGIO, SIGSTKFLT, SIGPWR}) {
                 std::signal(other, SIG_DFL);
             }
-            // SIGQUIT's default dumps core: not of this child.
+            // SIGQUIT's, SIGXFSZ's and SIGXCPU's defaults dump core: not of this child.
             const struct rlimit noCore {
                 0, 0
             };
