@@ -64,6 +64,11 @@ expect 1 "tintwheel: cannot write /dev/full: The device is full: no space is lef
 expect 1 "tintwheel: cannot write /dev/full: The device is full" --export-png /dev/full
 expect 0 "" --export-gif /dev/null --generations 2
 expect 1 "tintwheel: cannot write /proc/version: This is not a file Tintwheel can write" --export-rle /proc/version
+# A file that opens but fails on read is no empty file.
+if [ -r /proc/self/mem ]; then
+    expect 1 "tintwheel: cannot read /proc/self/mem: Input/output error" --export-rle mem.rle /proc/self/mem
+    [ ! -e mem.rle ] || fail "/proc/self/mem: mem.rle written"
+fi
 expect 1 "tintwheel: cannot write pipe: Not a regular file" --export-gif pipe --generations 2
 {
     echo "x = 126, y = 97"
