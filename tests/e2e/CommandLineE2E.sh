@@ -37,6 +37,7 @@ expect() {
 step "mistakes on the command line: status 2 and the reason, before any display is looked for"
 expect 2 "tintwheel: Unknown option 'bogus'. (see tintwheel --help)" --bogus
 expect 2 "tintwheel: one FILE at most, not 2 (see tintwheel --help)" a b
+expect 2 "tintwheel: --export-gif is given twice. (see tintwheel --help)" --export-gif a.gif --export-gif b.gif
 expect 2 "tintwheel: --scale is not for the window (see tintwheel --help)" --scale 2
 expect 2 "--generations takes a whole number from 1 to 10000" --export-gif x.gif --generations 0
 step "Qt's own options are passed over, wherever they stand"
