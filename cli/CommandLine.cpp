@@ -112,7 +112,7 @@ class Arguments {
 public:
     [[nodiscard]] bool IsSet(std::string_view name) const { return set[Find(name)]; }
 
-    // The option's last value, as a later one overrides an earlier.
+    // The option's value; each option is given once at most.
     [[nodiscard]] const std::string& Value(std::string_view name) const { return values[Find(name)]; }
 
     std::vector<std::string> Files;
@@ -122,7 +122,8 @@ public:
 
 private:
     // Marks the option the name stands for as given; false, with the name
-    // kept for the message, when it stands for none.
+    // kept for the message, when it stands for none, and false with the
+    // reason when it was given already (which one was meant is not known).
     bool Found(std::string_view name);
     // The value that follows a found option, "=" and on or the next
     // argument, and false with the reason kept when it is missing or not
@@ -142,6 +143,12 @@ bool Arguments::Found(std::string_view name)
     const std::size_t option = Find(name);
     if (option == Options.size()) {
         unknown.emplace_back(name);
+        return false;
+    }
+    if (set[option]) {
+        if (error.empty()) {
+            error = "--"s.append(Options[option].Name).append(" is given twice.");
+        }
         return false;
     }
     set[option] = true;

@@ -38,6 +38,8 @@ struct Target {
     fs::path Path; // the file itself, symbolic links followed
     bool Exists = false;
     mode_t Permissions = 0;
+    uid_t Owner = 0;
+    gid_t Group = 0;
     bool Device = false; // a character device, written in place
 };
 
@@ -113,8 +115,15 @@ std::error_code FindTarget(const fs::path& path, Target& target)
         if (::access(target.Path.c_str(), W_OK) != 0) {
             return LastError();
         }
+        // The rename gives the name a new file: other names of the old one
+        // would keep the old bytes, silently parted from this one.
+        if (info.st_nlink > 1) {
+            return make_error_code(FileError::HasHardLinks);
+        }
         target.Exists = true;
         target.Permissions = info.st_mode & 07777;
+        target.Owner = info.st_uid;
+        target.Group = info.st_gid;
         return {};
     }
     return std::make_error_code(std::errc::too_many_symbolic_link_levels);
@@ -163,7 +172,7 @@ std::error_code CreateTemporary(const fs::path& target, std::string& name, int& 
 // ---------------------------------------------------------------- temporaries at an interrupt
 
 // The temporaries being written, for a handler of the signals that end a
-// program from outside (SIGINT, SIGTERM, SIGHUP, SIGQUIT) to remove
+// program (EndingSignals) to remove
 // before the program ends: fixed slots of plain bytes behind lock-free
 // flags, all that a signal handler may touch. A slot is only read while
 // Held, and only written while Filling.
@@ -190,9 +199,20 @@ void RemoveHeldTemporaries(int signal)
     ::raise(signal);
 }
 
-// The signals that end a program from its terminal or its session: Ctrl+C,
-// kill, a closed terminal, Ctrl+\.
-constexpr std::array<int, 4> EndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal a handler may catch whose default action ends the program:
+// Ctrl+C, kill, a closed terminal, Ctrl+\, the user's own signals, timers,
+// the file-size and processor-time limits, a closed pipe, I/O readiness and
+// power failure. Faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS,
+// SIGTRAP) are the program's own errors and left to end it as they are.
+constexpr auto EndingSignals = std::to_array<int>({
+    SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXFSZ, SIGXCPU, SIGPIPE, SIGIO,
+#if defined(SIGSTKFLT)
+        SIGSTKFLT,
+#endif
+#if defined(SIGPWR)
+        SIGPWR,
+#endif
+});
 
 // For each of EndingSignals where it has its default action when a
 // temporary is made; a program with handlers of its own, or one that
@@ -282,6 +302,35 @@ std::error_code OpenDevice(const fs::path& path, int& descriptor)
     return {};
 }
 
+// Gives the new file the old one's owner and group where the process may
+// (root, or a group of the user's), then its permission bits. A set-ID bit
+// names whose rights the program runs with: it stays only when the file is
+// still that owner's and group's and the owner wrote it, never on bytes
+// another wrote (a setuid program of a user's replaced by root would
+// otherwise run as root).
+std::error_code TakeOverOwnership(int descriptor, uid_t owner, gid_t group, mode_t permissions)
+{
+    if (::fchown(descriptor, owner, group) != 0) {
+        if (errno != EPERM) {
+            return LastError();
+        }
+        if (::fchown(descriptor, static_cast<uid_t>(-1), group) != 0 && errno != EPERM) {
+            return LastError();
+        }
+    }
+    struct stat made {};
+    if (::fstat(descriptor, &made) != 0) {
+        return LastError();
+    }
+    if (made.st_uid != owner || made.st_gid != group || ::geteuid() != owner) {
+        permissions &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    }
+    if (::fchmod(descriptor, permissions) != 0) {
+        return LastError();
+    }
+    return {};
+}
+
 // Makes the rename itself survive a crash. The new file is already in place
 // when this runs, so a failure here is no failure of the write.
 void SyncFolder(const fs::path& target)
@@ -328,6 +377,8 @@ std::error_code AtomicFile::Open(const fs::path& path)
     target = found.Path;
     targetExists = found.Exists;
     targetPermissions = found.Permissions;
+    targetOwner = found.Owner;
+    targetGroup = found.Group;
     device = found.Device;
     if (device) {
         if (const std::error_code error = OpenDevice(target, descriptor)) {
@@ -390,8 +441,10 @@ std::error_code AtomicFile::Commit()
         committed = true;
         return {};
     }
-    if (targetExists && ::fchmod(descriptor, targetPermissions) != 0) {
-        return Fail(LastError());
+    if (targetExists) {
+        if (const std::error_code error = TakeOverOwnership(descriptor, targetOwner, targetGroup, targetPermissions)) {
+            return Fail(error);
+        }
     }
     // The data reaches the disk before the rename can make it the target;
     // a write error reported only at close counts too.

@@ -14,18 +14,27 @@
 // (is_a_directory), a FIFO, a socket or a block device
 // (FileError::NotRegularFile), or an existing file the user may not write,
 // is refused by Open and left alone, as is a file of the kernel's (/proc,
-// /sys: FileError::NotWritableFile). The first error sticks: every later
+// /sys: FileError::NotWritableFile), and so is a file with other hard links
+// (FileError::HasHardLinks), which the new file would part from their name.
+// The new file keeps the old one's permission bits, and its owner and group
+// where the process may give them; the set-user-ID and set-group-ID bits
+// stay only when the owner and group are the old ones and the owner itself
+// wrote it, so that no one's program becomes another's (root's) by an export
+// over it. The first error sticks: every later
 // call returns it, and Commit never renames after one. Not thread-safe; one
 // writer.
 //
-// A SIGINT, SIGTERM, SIGHUP or SIGQUIT that ends the program while
-// temporaries are open removes them first: making a temporary installs a
-// handler for each of these signals that has its default action then, which unlinks every open
-// temporary and ends the program by the same signal, as it would have ended
-// anyway; the handler stays, and does just that, after the temporaries are
-// gone. Signals the program handles or ignores are left to it. The
-// names are kept as they were opened, so the program must not change its
-// working folder while a relative one is open.
+// A signal that ends the program while temporaries are open removes them
+// first: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+// SIGVTALRM, SIGPROF, SIGXFSZ, SIGXCPU, SIGPIPE, SIGIO (SIGPOLL), SIGSTKFLT
+// and SIGPWR, every one a handler may catch whose default action ends the
+// program. Making a temporary installs a handler for each of these that has
+// its default action then, which unlinks every open temporary and ends the
+// program by the same signal, as it would have ended anyway; the handler
+// stays, and does just that, after the temporaries are gone. Signals the
+// program handles or ignores are left to it, and so are faults (SIGSEGV and
+// its kin). The names are kept as they were opened, so the program must not
+// change its working folder while a relative one is open.
 #pragma once
 
 #include <filesystem>
@@ -59,6 +68,8 @@ private:
     std::filesystem::path target; // the file itself, symbolic links followed
     bool targetExists = false;
     mode_t targetPermissions = 0;
+    uid_t targetOwner = 0;
+    gid_t targetGroup = 0;
     bool device = false;   // a character device, written in place
     std::string temporary; // empty until created
     int heldSlot = -1;     // where the interrupt handler finds the temporary

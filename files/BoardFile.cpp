@@ -131,11 +131,23 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
         return FileKind::Unreadable;
     }
     std::istream& in = file.Stream();
+    // The stream ends at a failed read as at the file's end: each way out
+    // asks whether that was a read error before anything is changed.
+    const auto failedRead = [&file, &error] {
+        if (!file.Error()) {
+            return false;
+        }
+        error = FileErrorText(file.Error());
+        return true;
+    };
     if (in.peek() == 0x1F) {
         std::string bytes;
         if (!ReadRest(in, bytes, PatternFileLimit)) {
             error = TooLargeForAPattern();
             return FileKind::Damaged;
+        }
+        if (failedRead()) {
+            return FileKind::Unreadable;
         }
         if (IsGzip(bytes)) {
             return ReadGzipped(bytes, world, pattern, error, note);
@@ -152,11 +164,20 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
         }
     }
     if (const int first = in.peek(); StartsAWorldFile(first)) {
-        const int read = ReadWorldValues(world, in);
+        World values = world;
+        const int read = ReadWorldValues(values, in);
+        std::optional<WorldNote> readNote;
         if (read == WorldSize * WorldSize && note != nullptr) {
-            *note = ReadWorldNote(in);
+            readNote = ReadWorldNote(in);
+        }
+        if (failedRead()) {
+            return FileKind::Unreadable;
         }
         if (read > 0) {
+            world = values;
+            if (read == WorldSize * WorldSize && note != nullptr) {
+                *note = readNote;
+            }
             return FileKind::WorldValues;
         }
         // Not one value: what the file is, from its start (a sign the
@@ -165,6 +186,9 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
         std::string start = first == '+' || first == '-' ? std::string(1, static_cast<char>(first)) : std::string();
         std::string rest;
         static_cast<void>(ReadRest(in, rest, 4096));
+        if (failedRead()) {
+            return FileKind::Unreadable;
+        }
         error = HoldsNothing(start + rest.substr(0, 4096));
         return FileKind::Damaged;
     }
@@ -172,6 +196,9 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
     if (!ReadRest(in, rest, PatternFileLimit - std::min(text.size(), PatternFileLimit))) {
         error = TooLargeForAPattern();
         return FileKind::Damaged;
+    }
+    if (failedRead()) {
+        return FileKind::Unreadable;
     }
     text += rest;
     return ReadPatternText(text, pattern, error);

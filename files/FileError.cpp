@@ -13,6 +13,8 @@ public:
         switch (static_cast<FileError>(value)) {
         case FileError::NotRegularFile: return "Not a regular file";
         case FileError::NotWritableFile: return "This is not a file Tintwheel can write: no file can be made beside it";
+        case FileError::HasHardLinks:
+            return "The file has other hard links; Tintwheel replaces a file whole and would break them";
         }
         return "Unknown file error";
     }

@@ -15,6 +15,7 @@
 enum class FileError {
     NotRegularFile = 1, // a FIFO, a socket or a device where a file is wanted (a character device only to read)
     NotWritableFile,    // a file of the kernel's (/proc, /sys), or one in a folder where no file can be made
+    HasHardLinks,       // a file to replace that has other names, which a replacement would part from it
 };
 
 [[nodiscard]] const std::error_category& FileErrorCategory() noexcept;

@@ -49,7 +49,7 @@ InputFile::Buffer::int_type InputFile::Buffer::underflow()
     if (gptr() < egptr()) {
         return traits_type::to_int_type(*gptr());
     }
-    if (file < 0) {
+    if (file < 0 || failure) {
         return traits_type::eof();
     }
     for (;;) {
@@ -57,7 +57,11 @@ InputFile::Buffer::int_type InputFile::Buffer::underflow()
         if (count < 0 && errno == EINTR) {
             continue;
         }
-        if (count <= 0) {
+        if (count < 0) {
+            failure = {errno, std::generic_category()};
+            return traits_type::eof();
+        }
+        if (count == 0) {
             return traits_type::eof();
         }
         setg(bytes, bytes, bytes + count);

@@ -5,7 +5,10 @@
 // what was opened is checked, so no one can swap the name for a pipe between
 // a check and the open. A FIFO, a socket, a device or a folder is refused
 // like a file that does not exist: nothing is read, and the reason is
-// FileError::NotRegularFile (is_a_directory for a folder).
+// FileError::NotRegularFile (is_a_directory for a folder). A read that
+// fails (EIO from a failing disk or /proc/self/mem) ends the stream there,
+// and Error() then gives the system's reason: a read error is never taken
+// for the end of the file.
 #pragma once
 
 #include <filesystem>
@@ -21,9 +24,10 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    // Why the file could not be opened (FileErrorText puts it in words);
-    // empty when it is open.
-    [[nodiscard]] const std::error_code& Error() const noexcept { return error; }
+    // Why the file could not be opened, or why a read of it failed
+    // (FileErrorText puts it in words); empty while all is well. Check it
+    // after reading: the stream ends at a failed read as at the file's end.
+    [[nodiscard]] const std::error_code& Error() const noexcept { return error ? error : buffer.Failure(); }
     [[nodiscard]] bool IsOpen() const noexcept { return !error; }
 
     // The file's bytes, in the classic "C" locale; at its end at once when
@@ -34,12 +38,14 @@ private:
     class Buffer final : public std::streambuf {
     public:
         void Attach(int opened) noexcept { file = opened; }
+        [[nodiscard]] const std::error_code& Failure() const noexcept { return failure; }
 
     protected:
         int_type underflow() override;
 
     private:
         int file = -1;
+        std::error_code failure; // the first failed read; nothing is read after it
         char bytes[1 << 16];
     };
 

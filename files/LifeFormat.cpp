@@ -67,6 +67,9 @@ bool ScanLife(std::string_view text, bool version105, const Sink& live, std::str
                 } else if (!ReadTwoNumbers(trimmed.substr(2), left, top)) {
                     error = Where(format, lines.Number()) + ": a \"#P\" line needs the block's x and y, as \"#P -3 2\"";
                     return false;
+                } else if (BeyondAnyBoard(left) || BeyondAnyBoard(top)) {
+                    error = BeyondAnyBoardError(Where(format, lines.Number()));
+                    return false;
                 }
                 row = 0;
             }
@@ -89,6 +92,10 @@ bool ScanLife(std::string_view text, bool version105, const Sink& live, std::str
             Count x = 0, y = 0;
             if (!ReadTwoNumbers(trimmed, x, y)) {
                 error = Where(format, lines.Number()) + ": expected a live cell's \"x y\", found " + Quoted(trimmed);
+                return false;
+            }
+            if (BeyondAnyBoard(x) || BeyondAnyBoard(y)) {
+                error = BeyondAnyBoardError(Where(format, lines.Number()));
                 return false;
             }
             live(x, y);

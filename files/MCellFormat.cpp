@@ -83,6 +83,9 @@ PatternRead ReadMCell(std::string_view text, Pattern& result, std::string& error
             if (!sized) {
                 return Damaged(error, where + ": \"#BOARD\" needs the board's size, as \"#BOARD 100x100\"");
             }
+            if (BeyondAnyBoard(boardWidth) || BeyondAnyBoard(boardHeight)) {
+                return Damaged(error, BeyondAnyBoardError(where));
+            }
             board = true;
         } else if (key == "#WRAP") {
             if (value != "0" && value != "1") {

@@ -41,6 +41,12 @@ std::string SizeText(Count size)
 
 } // namespace
 
+std::string BeyondAnyBoardError(std::string_view where)
+{
+    return std::string(where) + ": a number beyond ±" + std::to_string(MaxPatternNumber) +
+           ", more than any board holds";
+}
+
 std::string Where(std::string_view format, Count line)
 {
     std::string where(format);

@@ -65,6 +65,20 @@ PatternRead TooLarge(std::string& error, Count width, Count height);
 
 PatternRead Damaged(std::string& error, std::string reason);
 
+// The largest coordinate (and board size) a pattern file may give. The
+// scanner's numbers saturate far beyond it, so two cells past it could read
+// as one; any past it is refused instead, as no board holds it. Sizes and
+// runs past it need no such rule: they already make a pattern too large.
+inline constexpr Count MaxPatternNumber = 1'000'000'000;
+
+constexpr bool BeyondAnyBoard(Count value) noexcept
+{
+    return value > MaxPatternNumber || value < -MaxPatternNumber;
+}
+
+// "<where>: a number beyond ±1000000000, more than any board holds".
+std::string BeyondAnyBoardError(std::string_view where);
+
 // The rule as the file names it, blanks trimmed; false for one too long to
 // be any rule's name.
 bool TakeRule(std::string_view text, std::string& rule);

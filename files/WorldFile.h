@@ -74,5 +74,7 @@ int ReadWorldValues(World& world, std::istream& in);
 
 // ReadWorldValues on the file at path, in the classic "C" locale. A file that
 // cannot be opened, or a name that is not a regular file (a FIFO, a device,
-// a folder: see InputFile.h), changes nothing and gives 0, at once.
+// a folder: see InputFile.h), changes nothing and gives 0, at once. A read
+// error stops the reading as the file's end would, and the count says how far
+// it got; ReadWorldOrPattern (BoardFile.h) is the reader that names the error.
 int LoadWorldFile(World& world, const std::filesystem::path& path);

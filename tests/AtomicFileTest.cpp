@@ -99,7 +99,62 @@ TEST_F(AtomicFileTest, ReasonsAreInTheUsersTerms)
     }
 }
 
-// SIGINT (Ctrl+C), SIGTERM, SIGHUP (the terminal closed) or SIGQUIT while a
+// Root replacing a user's setuid program must not make it root's: the owner
+// and group are kept and the set-ID bits go, as the bytes are root's.
+TEST_F(AtomicFileTest, AReplacedFileKeepsItsOwnerAndLosesItsSetIdBits)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a file to another user";
+    }
+    const struct {
+        const char* label;
+        mode_t mode;
+        mode_t after;
+    } cases[] = {
+        {"setuid", 04755, 0755},
+        {"setgid", 02755, 0755},
+        {"both", 06750, 0750},
+        {"neither", 0640, 0640},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path path = CaseFolder(std::to_string(index++)) / "program";
+        WriteBytes(path, "old");
+        ASSERT_EQ(::chown(path.c_str(), 1234, 1234), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        ASSERT_FALSE(WriteFileAtomically(path, "new"));
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.after);
+        EXPECT_EQ(info.st_uid, 1234U);
+        EXPECT_EQ(info.st_gid, 1234U);
+        EXPECT_EQ(Listing(path.parent_path()), (std::map<std::string, std::string>{{"program", "file new"}}));
+    }
+}
+
+// A new file under one name would part it from the file's other names, which
+// keep the old bytes: refused, and both names stay as they were.
+TEST_F(AtomicFileTest, AFileWithOtherHardLinksIsRefused)
+{
+    const fs::path path = folder_ / "out.rle";
+    WriteBytes(path, "old");
+    fs::create_hard_link(path, folder_ / "other.rle");
+    fs::create_symlink("out.rle", folder_ / "link.rle");
+    for (const fs::path& name : {path, folder_ / "link.rle"}) {
+        SCOPED_TRACE(name);
+        const std::error_code error = WriteFileAtomically(name, "new");
+        EXPECT_EQ(error, make_error_code(FileError::HasHardLinks)) << error.message();
+        EXPECT_EQ(FileErrorText(error),
+                  "The file has other hard links; Tintwheel replaces a file whole and would break them");
+        EXPECT_EQ(Listing(folder_),
+                  (std::map<std::string, std::string>{
+                      {"link.rle", "link to out.rle"}, {"other.rle", "file old"}, {"out.rle", "file old"}}));
+    }
+}
+
+// SIGINT (Ctrl+C), SIGTERM, SIGHUP (the terminal closed), SIGQUIT or any other
+// signal whose default ends the program (a closed pipe, a limit, a timer) while a
 // file is being written ends the program by that signal, as ever, but
 // removes the temporary first: the folder is as it was, the old file whole. An ignored signal stays ignored, and a signal
 // after the write has nothing to remove.
@@ -120,6 +175,17 @@ TEST_F(AtomicFileTest, AnInterruptRemovesTheTemporaryBeforeTheProgramEnds)
         {"SIGQUIT while writing", SIGQUIT, SIG_DFL, When::Writing, "signal 3", "old"},
         {"SIGINT after the commit", SIGINT, SIG_DFL, When::Committed, "signal 2", "new"},
         {"an ignored SIGINT", SIGINT, SIG_IGN, When::Writing, "exit 0", "old"},
+        {"SIGUSR1 while writing", SIGUSR1, SIG_DFL, When::Writing, "signal 10", "old"},
+        {"SIGUSR2 while writing", SIGUSR2, SIG_DFL, When::Writing, "signal 12", "old"},
+        {"SIGALRM while writing", SIGALRM, SIG_DFL, When::Writing, "signal 14", "old"},
+        {"SIGVTALRM while writing", SIGVTALRM, SIG_DFL, When::Writing, "signal 26", "old"},
+        {"SIGPROF while writing", SIGPROF, SIG_DFL, When::Writing, "signal 27", "old"},
+        {"SIGXFSZ while writing", SIGXFSZ, SIG_DFL, When::Writing, "signal 25", "old"},
+        {"SIGXCPU while writing", SIGXCPU, SIG_DFL, When::Writing, "signal 24", "old"},
+        {"SIGPIPE while writing", SIGPIPE, SIG_DFL, When::Writing, "signal 13", "old"},
+        {"SIGIO while writing", SIGIO, SIG_DFL, When::Writing, "signal 29", "old"},
+        {"SIGSTKFLT while writing", SIGSTKFLT, SIG_DFL, When::Writing, "signal 16", "old"},
+        {"SIGPWR while writing", SIGPWR, SIG_DFL, When::Writing, "signal 30", "old"},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -131,10 +197,11 @@ TEST_F(AtomicFileTest, AnInterruptRemovesTheTemporaryBeforeTheProgramEnds)
         const std::string end = EndOfChild([&] {
             // As a program starts, whatever this test's own process has.
             std::signal(SIGINT, c.disposition);
-            for (const int other : {SIGTERM, SIGHUP, SIGQUIT}) {
+            for (const int other : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXFSZ,
+                                    SIGXCPU, SIGPIPE, SIGIO, SIGSTKFLT, SIGPWR}) {
                 std::signal(other, SIG_DFL);
             }
-            // SIGQUIT's default dumps core: not of this child.
+            // SIGQUIT's, SIGXFSZ's and SIGXCPU's defaults dump core: not of this child.
             const struct rlimit noCore {
                 0, 0
             };

@@ -1,6 +1,7 @@
 #include "BoardFile.h"
 #include "CoreState.h"
 #include "FolderTest.h"
+#include "InputFile.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -187,6 +188,30 @@ TEST_F(BoardFileTest, AFileTheUserMayNotReadGivesTheSystemsReason)
         GTEST_SKIP() << "cannot read as a user other than root here";
     }
     EXPECT_EQ(status, 0);
+}
+
+// A file that opens but fails on read (/proc/self/mem: EIO at offset 0) is
+// no empty file: the read's own reason is the error and nothing changes.
+TEST_F(BoardFileTest, AReadErrorIsNoEndOfFile)
+{
+    const fs::path path = "/proc/self/mem";
+    {
+        InputFile probe(path);
+        if (!probe.IsOpen()) {
+            GTEST_SKIP() << "no " << path << " here";
+        }
+        std::string bytes;
+        EXPECT_TRUE(ReadRest(probe.Stream(), bytes, 100));
+        EXPECT_EQ(bytes, "");
+        ASSERT_EQ(probe.Error(), std::errc::io_error) << probe.Error().message();
+    }
+    World world = Filled(Untouched);
+    Pattern pattern = Sentinel();
+    std::string error;
+    EXPECT_EQ(ReadWorldOrPattern(path, world, pattern, error), FileKind::Unreadable);
+    EXPECT_EQ(error, "Input/output error");
+    EXPECT_EQ(world, Filled(Untouched));
+    EXPECT_EQ(pattern, Sentinel());
 }
 
 // Bytes as gzip writes them, made with zlib's deflate: the reader under test

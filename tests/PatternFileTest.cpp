@@ -412,6 +412,36 @@ TEST(PatternFileTest, RefusesDamagedTextWithAReasonAndLeavesThePatternAlone)
     }
 }
 
+// Coordinates past what any board holds are refused where they stand, by
+// line: the scanner's numbers saturate, so two such cells would otherwise
+// read as one. (Sizes and runs past them stay too large for the board.)
+TEST(PatternFileTest, RefusesNumbersBeyondAnyBoardByLine)
+{
+    const std::string beyond = ": a number beyond ±1000000000, more than any board holds";
+    const std::vector<ErrorCase> cases = {
+        {"Life 1.06 two cells past any number", "#Life 1.06\n99999999999999999999 0\n99999999999999999998 0\n",
+         "Life 1.06, line 2" + beyond},
+        {"Life 1.06 x just past", "#Life 1.06\n0 0\n1000000001 0\n", "Life 1.06, line 3" + beyond},
+        {"Life 1.06 negative y past", "#Life 1.06\n0 -1000000001\n", "Life 1.06, line 2" + beyond},
+        {"Life 1.06 coordinate past any number", "#Life 1.06\n-99999999999999999999 0\n0 0\n",
+         "Life 1.06, line 2" + beyond},
+        {"Life 1.05 #P past", "#Life 1.05\n#P 0 0\n*\n#P 5000000000 0\n*\n", "Life 1.05, line 4" + beyond},
+        {"Life 1.05 #P negative past", "#Life 1.05\n#P -99999999999999999999 0\n*\n", "Life 1.05, line 2" + beyond},
+        {"MCell board past", "#MCell 4.00\n#BOARD 1000000001x5\n#L A\n", "MCell, line 2" + beyond},
+    };
+    for (const ErrorCase& c : cases) {
+        Pattern pattern = Sentinel();
+        std::string error;
+        EXPECT_EQ(ReadPattern(c.text, pattern, error), PatternRead::Damaged) << c.label << ": " << error;
+        EXPECT_EQ(error, c.reason) << c.label;
+        EXPECT_EQ(pattern, Sentinel()) << c.label;
+    }
+    // The largest numbers allowed are still read, as too large for the board.
+    Pattern pattern = Sentinel();
+    std::string error;
+    EXPECT_EQ(ReadPattern("#Life 1.06\n1000000000 0\n-1000000000 0\n", pattern, error), PatternRead::TooLarge) << error;
+}
+
 // A pattern that is only too large is told apart from a damaged one, in
 // every format, with its size.
 TEST(PatternFileTest, TellsAPatternTooLargeForTheBoardFromADamagedOne)
@@ -426,20 +456,18 @@ TEST(PatternFileTest, TellsAPatternTooLargeForTheBoardFromADamagedOne)
     const std::vector<ErrorCase> cases = {
         {"RLE header", "#N big\nx = 126, y = 97, rule = B3/S23\n126o96$o!", "126 × 97"},
         {"RLE too tall", "x = 5, y = 101\n!", "5 × 101"},
-        {"RLE header of two billion columns", "x = 2000000000, y = 3\n!", "2000000000 × 3"},
-        {"RLE header past any number", "x = 99999999999999999999999, y = 1\n!", "over 1000000000000000 × 1"},
         {"RLE, header of 0 by 0", "x = 0, y = 0\n126o96$o!", "126 × 97"},
         {"RLE, no header", "126o96$o!", "126 × 97"},
-        {"RLE, no header, a run past any number", "o99999999999999999999999o!", "over 1000000000000000 × 1"},
         {"plaintext", "!Name: wide\n" + std::string(126, 'O') + "\n" + rows(96, "O"), "126 × 97"},
         {"plaintext too tall", rows(101, "O"), "1 × 101"},
         {"Life 1.05", "#Life 1.05\n#P -63 -48\n" + std::string(126, '*') + "\n" + rows(96, "*"), "126 × 97"},
         {"Life 1.05 blocks too far apart", "#Life 1.05\n#P 0 0\n*\n#P 0 100\n*\n", "1 × 101"},
+        {"RLE header of two billion columns", "x = 2000000000, y = 3\n!", "2000000000 × 3"},
+        {"RLE header past any number", "x = 99999999999999999999999, y = 1\n!", "over 1000000000000000 × 1"},
+        {"RLE, no header, a run past any number", "o99999999999999999999999o!", "over 1000000000000000 × 1"},
         {"Life 1.06", "#Life 1.06\n0 0\n125 96\n", "126 × 97"},
-        {"MCell", "#MCell 4.00\n#GAME Generations\n#RULE 345/2/4\n#L 5.A$B124.C$$D\n", "126 × 4"},
         {"MCell, a run past any number", "#MCell 4.00\n#L 99999999999999999999999A\n", "over 1000000000000000 × 1"},
-        {"Life 1.06 coordinate past any number", "#Life 1.06\n-99999999999999999999 0\n0 0\n",
-         "over 1000000000000000 × 1"},
+        {"MCell", "#MCell 4.00\n#GAME Generations\n#RULE 345/2/4\n#L 5.A$B124.C$$D\n", "126 × 4"},
     };
     for (const ErrorCase& c : cases) {
         Pattern pattern = Sentinel();

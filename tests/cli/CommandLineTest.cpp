@@ -132,8 +132,48 @@ TEST(CommandLineTest, IsReadAsGnuProgramsDo)
     }
 }
 
+// Which of two values was meant is not known, so an option, a flag too, is
+// given once at most, in any of its spellings.
+TEST(CommandLineTest, RefusesAnOptionGivenTwice)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* option;
+    } cases[] = {
+        {{"--export-gif", "a.gif", "--export-gif", "b.gif"}, "--export-gif"},
+        {{"--export-webp", "a.webp", "--export-webp=b.webp"}, "--export-webp"},
+        {{"--export-png=a.png", "--export-png", "a.png"}, "--export-png"},
+        {{"--export-rle", "a.rle", "--export-rle", "b.rle"}, "--export-rle"},
+        {{"--population", "1", "--population", "2"}, "--population"},
+        {{"--population", "1", "--rule", "B3/S23", "--rule", "B36/S23"}, "--rule"},
+        {{"--identify", "--generations", "5", "--generations=5"}, "--generations"},
+        {{"--export-png", "a.png", "--scale", "2", "--scale", "3"}, "--scale"},
+        {{"--export-gif", "a.gif", "--frame-ms", "50", "--frame-ms", "60"}, "--frame-ms"},
+        {{"--population", "1", "--tail", "2", "--tail", "2"}, "--tail"},
+        {{"--export-rle", "a.rle", "--generation", "1", "--generation", "2"}, "--generation"},
+        {{"--population", "1", "--seed", "1", "--seed", "2"}, "--seed"},
+        {{"--identify", "--identify"}, "--identify"},
+        {{"--export-gif", "a.gif", "--loop", "--loop"}, "--loop"},
+        {{"--help", "--help"}, "--help"},
+        {{"-hh"}, "--help"},
+        {{"-h", "--h"}, "--help"},
+        {{"--help-all", "--help-all"}, "--help-all"},
+        {{"-v", "--version"}, "--version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        std::vector<std::string> arguments{"tintwheel"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandLine command = ParseCommandLine(arguments);
+        EXPECT_EQ(command.Do, M::Exit);
+        EXPECT_EQ(command.ExitStatus, 2);
+        EXPECT_TRUE(command.ToStandardError);
+        EXPECT_EQ(command.Message, std::string("tintwheel: ") + c.option + " is given twice. (see tintwheel --help)");
+    }
+}
+
 // The words of the command line as they have always been read: values after
-// "=" or in the next argument, the last of an option given twice, -h and -v
+// "=" or in the next argument, an option given twice refused, -h and -v
 // compacted, "--" before names that start with a dash, Qt's own options
 // passed over, blanks and a sign around numbers, and file names as bytes;
 // and each mistake's one line, word for word.
@@ -148,7 +188,9 @@ TEST(CommandLineTest, OptionsAreReadAsTheyAlwaysHaveBeen)
         int generation = 0;
         std::optional<std::uint64_t> seed{};
     } cases[] = {
-        {{"--population=2", "--tail=3", "--tail", "4"}, M::Population, "", {}, 4, 2},
+        {{"--population=2", "--tail=3", "--tail", "4"},
+         M::Exit,
+         "tintwheel: --tail is given twice. (see tintwheel --help)"},
         {{"--population", "--tail=3"},
          M::Exit,
          "tintwheel: --population takes a whole number from 0 to 10000000, not \"--tail=3\" (see tintwheel --help)"},

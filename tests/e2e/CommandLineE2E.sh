@@ -37,6 +37,7 @@ expect() {
 step "mistakes on the command line: status 2 and the reason, before any display is looked for"
 expect 2 "tintwheel: Unknown option 'bogus'. (see tintwheel --help)" --bogus
 expect 2 "tintwheel: one FILE at most, not 2 (see tintwheel --help)" a b
+expect 2 "tintwheel: --export-gif is given twice. (see tintwheel --help)" --export-gif a.gif --export-gif b.gif
 expect 2 "tintwheel: --scale is not for the window (see tintwheel --help)" --scale 2
 expect 2 "--generations takes a whole number from 1 to 10000" --export-gif x.gif --generations 0
 step "Qt's own options are passed over, wherever they stand"
@@ -64,6 +65,11 @@ expect 1 "tintwheel: cannot write /dev/full: The device is full: no space is lef
 expect 1 "tintwheel: cannot write /dev/full: The device is full" --export-png /dev/full
 expect 0 "" --export-gif /dev/null --generations 2
 expect 1 "tintwheel: cannot write /proc/version: This is not a file Tintwheel can write" --export-rle /proc/version
+# A file that opens but fails on read is no empty file.
+if [ -r /proc/self/mem ]; then
+    expect 1 "tintwheel: cannot read /proc/self/mem: Input/output error" --export-rle mem.rle /proc/self/mem
+    [ ! -e mem.rle ] || fail "/proc/self/mem: mem.rle written"
+fi
 expect 1 "tintwheel: cannot write pipe: Not a regular file" --export-gif pipe --generations 2
 {
     echo "x = 126, y = 97"
