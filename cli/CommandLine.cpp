@@ -47,10 +47,13 @@ Options:
                             copies them, with no window.
   --population <N>          Print the live cells of generations 0 to N, one "G
                             P" line each, with no window.
-  --identify                Run until the live cells come back and print
-                            "settled G period P" (with " moves DX DY every Q"
-                            for a lone spaceship), or "unsettled N" when no
-                            cycle closes by generation N, with no window.
+  --identify                Run until the live cells come back, or come back
+                            moved, and print "settled G period P own-period
+                            Q": the board repeats every P generations from G
+                            on, the pattern itself every Q (for a lone
+                            spaceship " moves DX DY every Q" comes before
+                            own-period), or "unsettled N" when nothing comes
+                            back by generation N, with no window.
   --rule <RULE>             The rule, in place of FILE's: B3/S23, 23/3,
                             B2n3/S23-q, or a name such as HighLife (Life). A
                             grid suffix (:T100,100) is read and left aside: the
@@ -492,7 +495,9 @@ int RunHeadless(const CommandLine& command)
             if (cycle->Moves) {
                 std::printf(" moves %d %d every %d", cycle->Moves->DX, cycle->Moves->DY, cycle->Moves->Every);
             }
-            std::printf("\n");
+            // The pattern's own period last, so that readers of the fields
+            // before it read them as they always have.
+            std::printf(" own-period %d\n", cycle->Moves ? cycle->Moves->Every : cycle->Period);
         } else {
             std::printf("unsettled %d\n", command.Generation);
         }

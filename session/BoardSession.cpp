@@ -285,6 +285,7 @@ void BoardSession::StartRun()
     }
     settings.StopRequested = false;
     runTarget.reset();
+    stoppedShort.clear();
     if (board.Generation == 0) {
         board.Beginning = board.Current;
     }
@@ -333,11 +334,10 @@ BoardSession::GoTo BoardSession::ReadGoTo(std::string_view typed) const
     GoTo goTo;
     if (!number || target > MaxGeneration) {
         goTo.Problem = QuotedText(text, 40) + " is not a generation. The counter takes a whole number from " +
-                       std::to_string(std::int64_t{board.Generation} + 1) + " to " + std::to_string(MaxGeneration) +
-                       ".";
+                       GroupedNumber(std::int64_t{board.Generation} + 1) + " to " + GroupedNumber(MaxGeneration) + ".";
     } else if (target < board.Generation) {
-        goTo.Problem = "The board is at generation " + std::to_string(board.Generation) + ", past " +
-                       std::to_string(target) + ". Undo (Ctrl+Z) steps back.";
+        goTo.Problem = "The board is at generation " + GroupedNumber(board.Generation) + ", past " +
+                       GroupedNumber(target) + ". Undo (Ctrl+Z) steps back.";
     } else {
         goTo.Target = static_cast<std::int32_t>(target);
     }
@@ -382,6 +382,9 @@ BoardChange BoardSession::RunRound(const StepShow& show, std::chrono::nanosecond
         }
     }
     if ((runTarget && board.Generation >= *runTarget) || ClosedCycle()) {
+        if (runTarget && board.Generation < *runTarget) {
+            stoppedShort = SettledWords() + ": stopped before generation " + GroupedNumber(*runTarget);
+        }
         EndRun();
         change.RunEnded = true;
     }

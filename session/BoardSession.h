@@ -189,6 +189,10 @@ public:
     };
     [[nodiscard]] GoTo ReadGoTo(std::string_view typed) const;
     [[nodiscard]] std::optional<std::int32_t> Target() const noexcept { return runTarget; }
+    // Why the last run ended before its target, when stop when settled ended
+    // it: "settled at 880 · period 2: stopped before generation 1 000"; ""
+    // otherwise, and again from the next run's start.
+    [[nodiscard]] const std::string& StoppedShort() const noexcept { return stoppedShort; }
     // The next piece of the run: at Fast (no pause) generations in order
     // until budget is spent or most are done, at least one; with a pause,
     // one. Each generation is recorded (the counter, the population record);
@@ -308,6 +312,7 @@ private:
     bool running = false;
     bool stopWhenSettled = false;
     std::optional<std::int32_t> runTarget;
+    std::string stoppedShort;
     bool ownStopRequested = false;
     std::int32_t ownPause = 0;
     // Generations due at a pause and not yet taken: RunFrame's carry.

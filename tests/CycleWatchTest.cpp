@@ -109,6 +109,10 @@ struct Case {
     // the torus, and for a spaceship its own period and cells a period.
     int Period = 0;
     std::optional<Motion> Moves = std::nullopt;
+    // Where the picture's top-left cell stands (x and y), and whether a
+    // second copy stands 50 cells right and down of it.
+    int At = 40;
+    bool Twin = false;
 };
 
 // A board of its own with the case's cells, the same cells in a test board.
@@ -126,8 +130,13 @@ void Prepare(const Case& c, Start& start)
     } else {
         for (std::size_t j = 0; j < c.Picture.size(); ++j) {
             for (int i = 0; c.Picture[j][i] != '\0'; ++i) {
-                if (c.Picture[j][i] == 'O') {
-                    start.own.Current[40 + i][40 + static_cast<int>(j)] = LiveValueFor(start.own.TailLength);
+                if (c.Picture[j][i] != 'O') {
+                    continue;
+                }
+                for (int copy = 0; copy <= (c.Twin ? 1 : 0); ++copy) {
+                    const int x = (c.At + i + 50 * copy) % WorldSize;
+                    const int y = (c.At + static_cast<int>(j) + 50 * copy) % WorldSize;
+                    start.own.Current[x][y] = LiveValueFor(start.own.TailLength);
                 }
             }
         }
@@ -139,8 +148,9 @@ void Prepare(const Case& c, Start& start)
 class CycleWatchCases : public ::testing::TestWithParam<Case> {};
 
 // The session runs one generation a round and says nothing until the
-// generation where the cycle has closed once, then exactly what the brute
-// force finds.
+// generation where the cycle has closed once (for a board that moves as a
+// whole, where it first comes back moved), then exactly what the brute force
+// finds.
 TEST_P(CycleWatchCases, TheSessionFindsWhatBruteForceFinds)
 {
     const Case& c = GetParam();
@@ -151,7 +161,9 @@ TEST_P(CycleWatchCases, TheSessionFindsWhatBruteForceFinds)
     std::mt19937_64 random(1);
     BoardSession session(start.own.View(), random);
     session.StartRun();
-    const std::int32_t closes = expected ? expected->Start + expected->Period : c.Limit;
+    const std::int32_t closes = !expected         ? c.Limit
+                                : expected->Moves ? expected->Start + expected->Moves->Every
+                                                  : expected->Start + expected->Period;
     for (std::int32_t g = 1; g <= closes; ++g) {
         ASSERT_FALSE(session.Settled()) << "claimed at generation " << g - 1;
         session.RunRound({}, std::chrono::hours(1), 1);
@@ -186,6 +198,31 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Glider", "B3/S23", {".O.", "..O", "OOO"}, 0, 1000, 400, Motion{4, 1, 1}},
         // Left two cells every 4: round in 200.
         Case{"Lwss", "B3/S23", {".O..O", "O....", "O...O", "OOOO."}, 0, 1000, 200, Motion{4, -2, 0}},
+        // Named wherever it flies: across the rows of two words, across the
+        // torus's edges.
+        Case{"GliderAcrossWords", "B3/S23", {".O.", "..O", "OOO"}, 0, 1000, 400, Motion{4, 1, 1}, 62},
+        Case{"GliderAcrossTheEdge", "B3/S23", {".O.", "..O", "OOO"}, 0, 1000, 400, Motion{4, 1, 1}, 98},
+        // Two gliders half the torus apart: the board repeats when each has
+        // flown half round, in 200.
+        Case{"TwinGliders", "B3/S23", {".O.", "..O", "OOO"}, 0, 1000, 200, Motion{4, 1, 1}, 40, true},
+        // A spark beside a glider dies at once: the spaceship's phases repeat
+        // from generation 1, not 0.
+        Case{"GliderAndSpark",
+             "B3/S23",
+             {".O.....", "..O....", "OOO....", ".......", ".......", "......O"},
+             0,
+             1000,
+             400,
+             Motion{4, 1, 1}},
+        // Up a cell every 10 generations: round the torus in 1 000.
+        Case{"Copperhead",
+             "B3/S23",
+             {".OO..OO.", "...OO...", "...OO...", "O.O..O.O", "O......O", "........", "O......O", ".OO..OO.",
+              "..OOOO..", "........", "...OO...", "...OO..."},
+             0,
+             2000,
+             1000,
+             Motion{10, 0, -1}},
         Case{"DyingDomino", "B3/S23", {"OO"}}, Case{"RPentomino", "B3/S23", {".OO", "OO.", ".O."}, 0, 8000},
         Case{"Soup", "B3/S23", {}, 2026, 20000}, Case{"OtherSoup", "B3/S23", {}, 7, 20000},
         Case{"HighLifeSoup", "B36/S23", {}, 11, 20000}, Case{"TwoByTwoSoup", "B36/S125", {}, 5, 20000},
@@ -244,15 +281,19 @@ TEST(CycleWatchTest, ShortEpochsFindShortPeriodsAndClaimNothingElse)
             EXPECT_FALSE(watch.Settled()) << "seed " << seed;
         }
     }
+    // A glider's board comes back in 400, out of this watch's reach, but
+    // the glider itself comes back moved in 4: the whole cycle follows from
+    // that, exactly, at generation 4.
     TestBoard glider;
     glider.SetLive(PictureCells(Glider, 10, 10));
     CycleWatch watch(64);
     watch.Restart(glider.current, glider.Live(), 0);
-    for (int g = 1; g <= 1200; ++g) {
+    for (int g = 1; g <= 4; ++g) {
+        EXPECT_FALSE(watch.Settled()) << "at " << g - 1;
         glider.Step();
         (void)watch.Observe(glider.current, glider.Live(), glider.rule);
     }
-    EXPECT_FALSE(watch.Settled());
+    EXPECT_EQ(watch.Settled(), (Cycle{.Start = 0, .Period = 400, .Population = 5, .Moves = Motion{4, 1, 1}}));
 }
 
 // Edits, rule changes and undo start the watch afresh; a tail change keeps
@@ -305,13 +346,13 @@ TEST(CycleWatchTest, WordsAsPlayersSayThem)
          "settled at 2\u2009324 \u00B7 period 2"},
         {{.Start = 0, .Period = 1, .Population = 4, .Moves = std::nullopt}, "settled at 0 \u00B7 still"},
         {{.Start = 0, .Period = 400, .Population = 5, .Moves = Motion{4, 1, 1}},
-         "settled at 0 \u00B7 period 4, moves 1,1: c/4 diagonal"},
+         "settled at 0 \u00B7 c/4 diagonal, period 4, moves 1,1; the board repeats every 400"},
         {{.Start = 9, .Period = 200, .Population = 9, .Moves = Motion{4, -2, 0}},
-         "settled at 9 \u00B7 period 4, moves -2,0: c/2 orthogonal"},
+         "settled at 9 \u00B7 c/2 orthogonal, period 4, moves -2,0; the board repeats every 200"},
         {{.Start = 1000000, .Period = 100, .Population = 9, .Moves = Motion{5, 0, 2}},
-         "settled at 1\u2009000\u2009000 \u00B7 period 5, moves 0,2: 2c/5 orthogonal"},
-        {{.Start = 1, .Period = 600, .Population = 9, .Moves = Motion{6, 2, -1}},
-         "settled at 1 \u00B7 period 6, moves 2,-1: (2,1)c/6 oblique"},
+         "settled at 1\u2009000\u2009000 \u00B7 2c/5 orthogonal, period 5, moves 0,2; the board repeats every 100"},
+        {{.Start = 1, .Period = 6000, .Population = 9, .Moves = Motion{60, 2, -1}},
+         "settled at 1 \u00B7 (2,1)c/60 oblique, period 60, moves 2,-1; the board repeats every 6\u2009000"},
     };
     for (const Words& w : table) {
         EXPECT_EQ(CycleWords(w.Of), w.Said);
@@ -381,6 +422,56 @@ TEST(CycleWatchTest, StopWhenSettledEndsTheRunWhereTheCycleCloses)
             }
             EXPECT_TRUE(session.Running());
         }
+    }
+}
+
+// A go-to that stop when settled ends early says where, why and before
+// what; one that reaches its generation, or a run with no target, says
+// nothing.
+TEST(CycleWatchTest, AGoToThatStopWhenSettledEndsSaysSo)
+{
+    struct Row {
+        std::vector<const char*> Picture;
+        std::int32_t Target;
+        std::int32_t StopsAt;
+        const char* Said;
+    };
+    const Row rows[] = {
+        {{"OOO"}, 1000, 2, "settled at 0 \u00B7 period 2: stopped before generation 1\u2009000"},
+        {{".O.", "..O", "OOO"},
+         1000,
+         400,
+         "settled at 0 \u00B7 c/4 diagonal, period 4, moves 1,1; the board repeats every 400: stopped before "
+         "generation 1\u2009000"},
+        {{"OOO"}, 2, 2, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Said);
+        OwnBoard own;
+        for (std::size_t j = 0; j < row.Picture.size(); ++j) {
+            for (int i = 0; row.Picture[j][i] != '\0'; ++i) {
+                if (row.Picture[j][i] == 'O') {
+                    own.Current[40 + i][40 + static_cast<int>(j)] = LiveValueFor(own.TailLength);
+                }
+            }
+        }
+        own.Next = own.Current;
+        std::mt19937_64 random(1);
+        BoardSession session(own.View(), random);
+        session.SetStopWhenSettled(true);
+        ASSERT_TRUE(session.RunTo(row.Target));
+        while (session.Running()) {
+            session.RunRound({});
+        }
+        EXPECT_EQ(own.Generation, row.StopsAt);
+        EXPECT_EQ(session.StoppedShort(), row.Said);
+        // A new run forgets it; a plain run that W ends has no target to fall short of.
+        session.StartRun();
+        EXPECT_EQ(session.StoppedShort(), "");
+        while (session.Running()) {
+            session.RunRound({});
+        }
+        EXPECT_EQ(session.StoppedShort(), "");
     }
 }
 

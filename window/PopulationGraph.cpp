@@ -1,5 +1,7 @@
 #include "PopulationGraph.h"
 
+#include "ShownText.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -53,9 +55,11 @@ void TPopulationGraph::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setPen(Qt::white);
     const QRect top(0, 0, width(), TextHeight);
-    painter.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, tr("Live %L1").arg(population));
+    painter.drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
+                     tr("Live %1").arg(QString::fromStdString(GroupedNumber(population))));
     if (rate >= 0) {
-        painter.drawText(top, Qt::AlignRight | Qt::AlignVCenter, tr("%L1 gen/s").arg(qRound(rate)));
+        painter.drawText(top, Qt::AlignRight | Qt::AlignVCenter,
+                         tr("%1 gen/s").arg(QString::fromStdString(GroupedNumber(qRound(rate)))));
     }
 
     const QRect graph = GraphArea();

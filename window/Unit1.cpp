@@ -466,6 +466,12 @@ void TForm1::RunUntilStopped()
     SetTailControlsVisible(true);
     PopulationGraph->SetRate(-1);
     ShowNumbers();
+    // A go-to that stop when settled ended early says so beside the counter,
+    // where the go-to was typed.
+    if (!session.StoppedShort().empty()) {
+        QToolTip::showText(EditIterations->mapToGlobal(QPoint(0, EditIterations->height())),
+                           QString::fromStdString(session.StoppedShort()), EditIterations);
+    }
 }
 
 void TForm1::ButtonRunClick()

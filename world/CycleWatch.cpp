@@ -1,5 +1,7 @@
 #include "CycleWatch.h"
 
+#include "ShownText.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -130,21 +132,67 @@ constexpr HashKeys Keys = MakeKeys();
     return std::nullopt;
 }
 
-// 2324 as "2 324", with a thin space as printed numbers have.
-[[nodiscard]] std::string Grouped(std::int64_t n)
+// The first of a ring of n places after its longest run of empty ones;
+// nothing when every place is empty or none is. Of runs as long, the first.
+template <typename Filled>
+[[nodiscard]] std::optional<int> AfterLongestGap(int n, Filled filled)
 {
-    const std::string digits = std::to_string(n < 0 ? -n : n);
-    std::string out;
-    if (n < 0) {
-        out += '-';
-    }
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            out += "\u2009";
+    int longest = 0, end = 0, run = 0;
+    // Twice round, so that a run across the ring's end counts whole.
+    for (int i = 0; i < 2 * n; ++i) {
+        run = filled(i % n) ? 0 : run + 1;
+        if (run > longest && run < n) {
+            longest = run;
+            end = i % n;
         }
-        out += digits[i];
     }
-    return out;
+    if (longest == 0 || run >= n) {
+        return std::nullopt;
+    }
+    return (end + 1) % n;
+}
+
+// A column's 100 live bits turned so that row top comes first.
+[[nodiscard]] std::pair<std::uint64_t, std::uint64_t> ColumnFrom(const LiveBits& bits, int x, int top) noexcept
+{
+    std::pair<std::uint64_t, std::uint64_t> turned{0, 0};
+    const std::uint64_t low = bits[static_cast<std::size_t>(2 * x)];
+    const std::uint64_t high = bits[static_cast<std::size_t>(2 * x + 1)];
+    // Row y lands at (y - top) mod 100: two runs of rows, each moved whole.
+    const auto put = [&](int from, int to, int by) {
+        for (int y = from; y < to; y += 64 - (y & 63)) {
+            const int end = std::min(to, y - (y & 63) + 64);
+            const std::uint64_t word = y < 64 ? low : high;
+            const int span = end - y;
+            const std::uint64_t run = (word >> (y & 63)) & (span == 64 ? ~0ULL : (1ULL << span) - 1);
+            const int at = y + by;
+            if ((at & 63) + span <= 64) {
+                (at < 64 ? turned.first : turned.second) |= run << (at & 63);
+            } else {
+                turned.first |= run << (at & 63);
+                turned.second |= run >> (64 - (at & 63));
+            }
+        }
+    };
+    put(top, WorldSize, -top);
+    put(0, top, WorldSize - top);
+    return turned;
+}
+
+// Whether b's cells (and states) are a's moved by shift, x and y in any range.
+[[nodiscard]] bool MovedBy(const LiveBits& a, const std::vector<std::uint8_t>& aStates, const LiveBits& b,
+                           const std::vector<std::uint8_t>& bStates, std::pair<int, int> shift)
+{
+    const int dx = (shift.first % WorldSize + WorldSize) % WorldSize;
+    const int dy = (shift.second % WorldSize + WorldSize) % WorldSize;
+    for (int x = 0; x < WorldSize; ++x) {
+        for (int y = 0; y < WorldSize; ++y) {
+            if (IsLive(a, x, y) != IsLive(b, (x + dx) % WorldSize, (y + dy) % WorldSize)) {
+                return false;
+            }
+        }
+    }
+    return ShiftedStates(aStates, bStates, {dx, dy});
 }
 
 // Speed as Life players write it: c/4, 2c/5, (2,1)c/6.
@@ -215,6 +263,7 @@ CountAndHash(const World& world, CellValue live) noexcept
             count += on ? 1 : 0;
         }
         result.Population += count;
+        result.Columns[static_cast<std::size_t>(x >> 6)] |= std::uint64_t{count != 0} << (x & 63);
         // The count keeps a column from hashing like an empty one when its
         // words cancel.
         result.Hash += (std::uint64_t{mixed} << 7 ^ static_cast<std::uint64_t>(count)) * Keys.Column[x];
@@ -227,27 +276,28 @@ std::string CycleWords(const Cycle& cycle)
     std::string words;
     if (cycle.Population == 0) {
         words += "dead at ";
-        words += Grouped(cycle.Start);
+        words += GroupedNumber(cycle.Start);
         return words;
     }
     words += "settled at ";
-    words += Grouped(cycle.Start);
+    words += GroupedNumber(cycle.Start);
     words += " \u00B7 ";
     if (cycle.Moves) {
         const Motion& m = *cycle.Moves;
-        words += "period ";
-        words += Grouped(m.Every);
+        words += Speed(m);
+        words += ", period ";
+        words += GroupedNumber(m.Every);
         words += ", moves ";
         words += std::to_string(m.DX);
         words += ',';
         words += std::to_string(m.DY);
-        words += ": ";
-        words += Speed(m);
+        words += "; the board repeats every ";
+        words += GroupedNumber(cycle.Period);
     } else if (cycle.Period == 1) {
         words += "still";
     } else {
         words += "period ";
-        words += Grouped(cycle.Period);
+        words += GroupedNumber(cycle.Period);
     }
     return words;
 }
@@ -326,9 +376,13 @@ int CycleWatch::Restart(const World& world, CellValue live, std::int32_t generat
     current.Clear();
     previous.Clear();
     copies.clear();
+    shapes.clear();
     firstCopy = 0;
     const LiveCount count = Count(world, live);
     Remember(world, live, count.Hash);
+    if (const std::optional<std::uint64_t> shape = ShapeOf(count, world, live)) {
+        shapes[*shape] = index;
+    }
     return count.Population;
 }
 
@@ -349,6 +403,8 @@ void CycleWatch::Remember(const World& world, CellValue live, std::uint64_t hash
             copies.pop_front();
             firstCopy += CopyEvery;
         }
+        // Shapes older than any copy cannot be confirmed.
+        std::erase_if(shapes, [this](const auto& shape) { return shape.second < firstCopy; });
     }
     current.Insert(hash, index);
     if (index % CopyEvery == 0) {
@@ -437,8 +493,111 @@ int CycleWatch::Observe(const World& world, CellValue live, const LifeRule& rule
         return count.Population;
     }
     ++index;
-    if (!Confirms(current, count.Hash, world, live, rule) && !Confirms(previous, count.Hash, world, live, rule)) {
+    if (!Confirms(current, count.Hash, world, live, rule) && !Confirms(previous, count.Hash, world, live, rule) &&
+        !ConfirmsMotion(count, world, live, rule)) {
         Remember(world, live, count.Hash);
     }
     return count.Population;
+}
+
+std::optional<std::uint64_t> CycleWatch::ShapeOf(const LiveCount& count, const World& world, CellValue live) const
+{
+    // Most boards fill every column (a soup, its ash): they are told apart
+    // here, from the count's own pass, at no further cost.
+    const auto column = [&count](int x) {
+        return ((count.Columns[static_cast<std::size_t>(x >> 6)] >> (x & 63)) & 1U) != 0;
+    };
+    const std::optional<int> left = AfterLongestGap(WorldSize, column);
+    if (!left) {
+        return std::nullopt;
+    }
+    const LiveBits bits = LiveBitsOf(world, live);
+    std::uint64_t rowsLow = 0, rowsHigh = 0;
+    for (int x = 0; x < WorldSize; ++x) {
+        rowsLow |= bits[static_cast<std::size_t>(2 * x)];
+        rowsHigh |= bits[static_cast<std::size_t>(2 * x + 1)];
+    }
+    const std::optional<int> top =
+        AfterLongestGap(WorldSize, [&](int y) { return (((y < 64 ? rowsLow : rowsHigh) >> (y & 63)) & 1U) != 0; });
+    if (!top) {
+        return std::nullopt;
+    }
+    // Column by column from the box's left, each turned to start at its top.
+    constexpr std::uint64_t First = 0x9E37'79B9'7F4A'7C15U, Second = 0xBF58'476D'1CE4'E5B9U;
+    std::uint64_t hash = 0x6C69'6665'626F'6172U;
+    for (int i = 0; i < WorldSize; ++i) {
+        const std::pair<std::uint64_t, std::uint64_t> rows = ColumnFrom(bits, (*left + i) % WorldSize, *top);
+        hash = (hash ^ rows.first) * First;
+        hash = (hash ^ rows.second ^ static_cast<std::uint64_t>(i)) * Second;
+        hash ^= hash >> 31U;
+    }
+    return hash;
+}
+
+bool CycleWatch::ConfirmsMotion(const LiveCount& count, const World& world, CellValue live, const LifeRule& rule)
+{
+    const std::optional<std::uint64_t> shape = ShapeOf(count, world, live);
+    if (!shape) {
+        return false;
+    }
+    const auto seen = shapes.find(*shape);
+    if (seen == shapes.end() || seen->second < firstCopy) {
+        shapes[*shape] = index;
+        return false;
+    }
+    std::int64_t then = seen->second;
+    seen->second = index;
+    const Snapshot now = SnapshotOf(world, live);
+    Snapshot before = Replay(then, rule);
+    std::optional<std::pair<int, int>> shift = ShiftBetween(before.Live, now.Live);
+    // Not moved: a plain return, which the hashes of whole boards find.
+    if (!shift || *shift == std::pair{0, 0} || !ShiftedStates(before.States, now.States, *shift)) {
+        return false;
+    }
+    const auto moved = [](const Snapshot& a, const Snapshot& b, std::pair<int, int> by) {
+        return MovedBy(a.Live, a.States, b.Live, b.States, by);
+    };
+    // Exact, as the rest of the watch: where a shape was missed (two gaps as
+    // long), an earlier phase or a shorter period is looked for.
+    std::int64_t every = index - then;
+    for (std::int64_t part = 1; part < every; ++part) {
+        if (every % part != 0) {
+            continue;
+        }
+        const Snapshot later = Replay(then + part, rule);
+        const auto partShift = ShiftBetween(before.Live, later.Live);
+        if (partShift && moved(before, later, *partShift)) {
+            every = part;
+            shift = partShift;
+            break;
+        }
+    }
+    while (then > firstCopy) {
+        const Snapshot earlier = Replay(then - 1, rule);
+        if (!moved(earlier, Replay(then - 1 + every, rule), *shift)) {
+            break;
+        }
+        --then;
+        before = earlier;
+    }
+    // The board comes back when the moves add up to whole turns of the
+    // torus, or sooner for a pattern the same moved by fewer of them.
+    const auto turns = [](int d) { return WorldSize / std::gcd(WorldSize, std::abs(d)); };
+    const int most = std::lcm(turns(shift->first), turns(shift->second));
+    int times = 1;
+    while (times < most &&
+           (most % times != 0 || !moved(before, before, {times * shift->first, times * shift->second}))) {
+        ++times;
+    }
+    int population = 0;
+    for (const std::uint64_t word : before.Live) {
+        population += std::popcount(word);
+    }
+    settled =
+        Cycle{.Start = static_cast<std::int32_t>(static_cast<std::uint32_t>(startGeneration) +
+                                                 static_cast<std::uint32_t>(then)),
+              .Period = static_cast<std::int32_t>(every * times),
+              .Population = population,
+              .Moves = Motion{.Every = static_cast<std::int32_t>(every), .DX = shift->first, .DY = shift->second}};
+    return true;
 }

@@ -26,6 +26,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The live cells of a world, two 64-bit words per column: rows 0 .. 63, then
@@ -34,10 +35,12 @@ using LiveBits = std::array<std::uint64_t, 2 * WorldSize>;
 
 [[nodiscard]] LiveBits LiveBitsOf(const World& world, CellValue live) noexcept;
 
-// The live cells' hash and how many there are, in one pass.
+// The live cells' hash and how many there are, in one pass, and which
+// columns hold any (bit x of the x / 64th word).
 struct LiveCount {
     int Population = 0;
     std::uint64_t Hash = 0;
+    std::array<std::uint64_t, 2> Columns{};
 };
 [[nodiscard]] LiveCount CountAndHash(const World& world, CellValue live) noexcept;
 
@@ -60,13 +63,16 @@ struct Cycle {
     friend bool operator==(const Cycle&, const Cycle&) = default;
 };
 
-// In a player's words: "dead at 130", "settled at 2 324 · period 2",
-// "period 4, moves 1,1: c/4 diagonal".
+// In a player's words: "dead at 130", "settled at 2 324 · period 2", and
+// for a board that moves as a whole its own speed and period, then the
+// board's: "settled at 0 · c/4 diagonal, period 4, moves 1,1; the board
+// repeats every 400".
 [[nodiscard]] std::string CycleWords(const Cycle& cycle);
 
 class CycleWatch {
 public:
-    // Generations an epoch of hashes covers; periods up to this are found.
+    // Generations an epoch of hashes covers; periods up to this are found,
+    // and spaceships whose own period is up to this.
     static constexpr std::int64_t DefaultReach = 1 << 15;
     static constexpr std::int64_t CopyEvery = 128;
 
@@ -107,6 +113,13 @@ private:
     // The board index generations after the watch started.
     [[nodiscard]] Snapshot Replay(std::int64_t index, const LifeRule& rule) const;
     void FindMotion(const Snapshot& start, const LifeRule& rule);
+    // A lone pattern that has come back moved, at index: its own period is
+    // known, and from it the board's, long before the board comes back.
+    [[nodiscard]] bool ConfirmsMotion(const LiveCount& count, const World& world, CellValue live, const LifeRule& rule);
+    // The live cells' shape, the same wherever the pattern stands on the
+    // torus, remembered at index; nothing when no box can be told.
+    [[nodiscard]] std::optional<std::uint64_t> ShapeOf(const LiveCount& count, const World& world,
+                                                       CellValue live) const;
     // A world under the tail whose live value is live, as the watch compares it.
     [[nodiscard]] Snapshot SnapshotOf(const World& world, CellValue live) const;
     [[nodiscard]] World WorldOf(const Snapshot& snapshot) const;
@@ -117,8 +130,9 @@ private:
     std::int32_t startGeneration = 0;
     std::int64_t index = 0; // of the newest generation seen
     Table current, previous;
-    std::deque<Snapshot> copies; // every CopyEvery generations, from firstCopy on
-    LifeRule dyingRule;          // the rule since the last restart, when it has dying states
+    std::unordered_map<std::uint64_t, std::int64_t> shapes; // the newest index of each shape
+    std::deque<Snapshot> copies;                            // every CopyEvery generations, from firstCopy on
+    LifeRule dyingRule;                                     // the rule since the last restart, when it has dying states
     bool dying = false;
     std::int64_t firstCopy = 0;
     std::optional<Cycle> settled;

@@ -113,3 +113,18 @@ std::string QuotedText(std::string_view text, std::size_t longest)
     quoted += '"';
     return quoted;
 }
+
+std::string GroupedNumber(std::int64_t n)
+{
+    // Through the unsigned magnitude, so the lowest number has one too.
+    const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    const std::string digits = std::to_string(magnitude);
+    std::string out = n < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out += "\u2009";
+        }
+        out += digits[i];
+    }
+    return out;
+}

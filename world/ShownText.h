@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,3 +27,8 @@
 
 // ShownText in double quotes, as a message names what it quotes.
 [[nodiscard]] std::string QuotedText(std::string_view text, std::size_t longest);
+
+// A number as every message and label writes it: digits in groups of three
+// split by a thin space, "2 324", "1 000 000" (no comma or point, which read
+// as a decimal mark in half the world).
+[[nodiscard]] std::string GroupedNumber(std::int64_t n);

@@ -261,12 +261,16 @@ expect 1 "tintwheel: cannot read ${replacement}missing.rle: No such file or dire
 expect 1 'tintwheel: cannot read two\nlines\x1B[2J.rle: No such file or directory' --population 1 $'two\nlines\e[2J.rle'
 step "--identify: one line, what a plain simulation of the same cells finds"
 # A glider goes round the torus in 400 generations, a cell down and right
-# every 4; a blinker flips every generation.
+# every 4; a blinker flips every generation. A copperhead moves a cell up
+# every 10, round the torus in 1 000: named at its first return, moved.
 expect 0 "" --identify glider.rle
-expect_equal "$(cat out)" "settled 0 period 400 moves 1 1 every 4" "the glider"
+expect_equal "$(cat out)" "settled 0 period 400 moves 1 1 every 4 own-period 4" "the glider"
+printf 'x = 8, y = 12\n b2o2b2o$3b2o$3b2o$obo2bobo$o6bo2$o6bo$b2o2b2o$2b4o2$3b2o$3b2o!\n' >copperhead.rle
+expect 0 "" --identify --generations 10 copperhead.rle
+expect_equal "$(cat out)" "settled 0 period 1000 moves 0 -1 every 10 own-period 10" "the copperhead, within 10 generations"
 printf 'x = 3, y = 1\n3o!\n' >blinker.rle
 expect 0 "" --identify blinker.rle
-expect_equal "$(cat out)" "settled 0 period 2" "the blinker"
+expect_equal "$(cat out)" "settled 0 period 2 own-period 2" "the blinker"
 expect 0 "" --identify --generations 50 --seed 2026
 expect_equal "$(cat out)" "unsettled 50" "a soup looked at for 50 generations"
 # Soups, written out as RLE and run by a brute-force Life of sets until a
@@ -307,7 +311,7 @@ while frozenset(cells) not in seen:
     cells = {k for k, c in counts.items() if (c in keep if k in cells else c in born)}
     g += 1
 start = seen[frozenset(cells)]
-print(f"settled {start} period {g - start}")
+print(f"settled {start} period {g - start} own-period {g - start}")
 PY
 }
 for soup in "2026 B3/S23" "7 B3/S23" "11 B36/S23"; do

@@ -8,8 +8,9 @@ source "$(dirname "$0")/E2ECommon.sh"
 run_in_xvfb "$0" "$@"
 FOLDER=$(mktemp -d)
 env -u DISPLAY "$1" --export-rle "$FOLDER/soup.rle" --seed 2026
-read -r word start _ period rest < <(env -u DISPLAY "$1" --identify "$FOLDER/soup.rle")
-[ "$word" = settled ] && [ -z "${rest:-}" ] || fail "the soup does not settle as expected: $word $start $period $rest"
+read -r word start _ period own own_period rest < <(env -u DISPLAY "$1" --identify "$FOLDER/soup.rle")
+[ "$word" = settled ] && [ "$own" = own-period ] && [ "$own_period" = "$period" ] && [ -z "${rest:-}" ] ||
+    fail "the soup does not settle as expected: $word $start $period $own $own_period $rest"
 closes=$((start + period))
 start_program "$1" "$2" "$3" "$FOLDER/soup.rle"
 on_exit "rm -rf '$FOLDER'"
@@ -43,5 +44,22 @@ wait_for_input_handled
 expect_steady "the board after Stop" board_hash
 after=$(copied_generation)
 [ "$after" -gt "$closes" ] || fail "the run without stop when settled ended at $after"
+
+step "W on, and a go-to far ahead: it stops one period on ($((after + period))) and says why by the counter"
+press w
+click_at 626 69
+press ctrl+a
+xdotool type --delay 50 $((after + 100000))
+press Return
+expect_steady "the board of the go-to" board_hash
+expect_equal "$(copied_generation)" "$((after + period))" "the generation the go-to stopped on"
+# The words themselves are the session's, checked where they are made; here
+# that a tooltip stands by the counter, where none stood before.
+expect_no_other_window "before the second go-to"
+click_at 626 69
+press ctrl+a
+xdotool type --delay 50 $((after + period + 100000))
+press Return
+wait_until "$PATIENCE" "a tooltip by the counter after the go-to" find_other_window
 
 close_program
