@@ -22,10 +22,10 @@
 #include "CommandTable.h"
 #include "Creatures.h"
 #include "Limits.h"
+#include "ShownText.h"
 #include "LifeRule.h"
 #include "LinkQuery.h"
 #include "PixelCanvas.h"
-#include "ShownText.h"
 #include "World.h"
 #include "WorldFile.h"
 
@@ -343,6 +343,18 @@ EMSCRIPTEN_KEEPALIVE int tw_settled_column()
 EMSCRIPTEN_KEEPALIVE const char* tw_settled_words()
 {
     return Out(Act().SettledWords());
+}
+
+// Why the last run stopped before its go-to's generation, "" when it did not.
+EMSCRIPTEN_KEEPALIVE const char* tw_stopped_short()
+{
+    return Out(Act().StoppedShort());
+}
+
+// A number as the core writes it in every message: "5\u2009074".
+EMSCRIPTEN_KEEPALIVE const char* tw_grouped(double n)
+{
+    return Out(GroupedNumber(static_cast<std::int64_t>(n)));
 }
 
 // Stop when settled: a run ends where the cycle has shown once whole.

@@ -58,6 +58,8 @@ function bind(module) {
     ruleError: c("tw_rule_error", "string", ["number"]),
     settledColumn: c("tw_settled_column", "number", []),
     settledWords: c("tw_settled_words", "string", []),
+    stoppedShort: c("tw_stopped_short", "string", []),
+    grouped: c("tw_grouped", "string", ["number"]),
     setStopWhenSettled: c("tw_set_stop_when_settled", null, ["number"]),
     stopWhenSettled: c("tw_stop_when_settled", "number", []),
     rule: c("tw_rule", "string", []),

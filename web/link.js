@@ -20,8 +20,9 @@ export function stopLinkRun(page, said) {
   }
   page.link.target = -1;
   page.api.runEnds();
-  showMessage(said ? "Stopped at generation " + page.api.generation() + ", before the link's generation " +
-              page.link.generation + "." : "");
+  const { api } = page;
+  showMessage(said ? "Stopped at generation " + api.grouped(api.generation()) + ", before the link's generation " +
+              api.grouped(page.link.generation) + "." : "");
   showRunning(page);
   page.dirty = true;
   return true;
@@ -37,8 +38,10 @@ export function watchLinkRun(page) {
   }
   const reached = page.api.generation() === link.target;
   link.target = -1;
-  showMessage(reached ? "" : "Stopped at generation " + page.api.generation() + ", before the link's " +
-              "generation " + link.generation + ".");
+  const { api } = page;
+  const short = api.stoppedShort();
+  showMessage(reached ? "" : short !== "" ? short : "Stopped at generation " + api.grouped(api.generation()) +
+              ", before the link's generation " + api.grouped(link.generation) + ".");
   if (reached && link.runs) {
     setRunning(page, true);
   }
@@ -69,7 +72,7 @@ export function applyQuery(page) {
     restartRate(page);
     link.target = generation;
     link.generation = generation;
-    showMessage("Running to generation " + generation + "; Stop, Space or Escape stops it there.");
+    showMessage("Running to generation " + page.api.grouped(generation) + "; Stop, Space or Escape stops it there.");
     showRunning(page);
   } else {
     setRunning(page, link.runs);

@@ -12,7 +12,7 @@
 // pace and the rate live in page.run. Whether the board runs is only ever
 // the session's (isRunning).
 import { watchLinkRun, stopLinkRun } from "./link.js";
-import { $, paint, showRunning } from "./view.js";
+import { $, paint, showMessage, showRunning } from "./view.js";
 
 export const isRunning = (page) => page.api.running() === 1;
 
@@ -56,12 +56,16 @@ function frame(page, now) {
   if (isRunning(page)) {
     // The session paces the run: at Fast a round, with a pause what the pause says is due.
     const steps = stepped(page, () => api.runFrame(now - run.lastFrame));
+    // A go-to that stop when settled ended early says why.
+    if (!isRunning(page) && api.stoppedShort() !== "") {
+      showMessage(api.stoppedShort());
+    }
     if (steps > 0) {
       page.dirty = true;
       run.rateCount += steps;
     }
     if (now - run.rateSince >= 500) {
-      $("rate").textContent = Math.round((run.rateCount * 1000) / (now - run.rateSince)) + " generations/s";
+      $("rate").textContent = api.grouped(Math.round((run.rateCount * 1000) / (now - run.rateSince))) + " generations/s";
       run.rateCount = 0;
       run.rateSince = now;
     }

@@ -85,7 +85,7 @@ export function paint(page) {
     $("generation").value = String(api.generation());
   }
   showRule(page);
-  $("population").textContent = String(api.population());
+  $("population").textContent = api.grouped(api.population());
   drawGraph(page);
   showSettled(page);
   $("undo").disabled = api.canUndo() === 0;

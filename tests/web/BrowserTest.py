@@ -293,6 +293,35 @@ class ControlsTest(PageTest):
         self.frames()
         self.assertEqual(self.js("tintwheel.graph()"), settled_graph)
 
+    def test_a_spaceship_is_named_early_and_a_go_to_that_settles_says_why(self):
+        """The window's and --identify's words: a glider named at its fourth step, a copperhead at its
+        tenth; with W on, a go-to far ahead stops where the board repeats and says why."""
+        copperhead = "x = 8, y = 12\nb2o2b2o$3b2o$3b2o$obo2bobo$o6bo2$o6bo$b2o2b2o$2b4o2$3b2o$3b2o!\n"
+        cases = (
+            ("glider", glider_rle(), 4, 400, "c/4 diagonal, period 4, moves 1,1; the board repeats every 400"),
+            ("copperhead", copperhead, 10, 1000,
+             "c/10 orthogonal, period 10, moves 0,-1; the board repeats every 1\u2009000"),
+        )
+        for name, pattern, own, board, words in cases:
+            with self.subTest(name):
+                self.open("rle=" + urllib.parse.quote(pattern) + "&paused")
+                self.focus_page()
+                self.press("s" * (own - 1))
+                self.frames()
+                self.assertEqual(self.js("document.getElementById('settled').textContent"), "")
+                self.press("s")
+                self.frames()
+                said = "settled at 0 \u00b7 " + words
+                self.assertEqual(self.js("document.getElementById('settled').textContent"), said)
+                self.press("w")
+                counter = driver.find_element(By.ID, "generation")
+                counter.click()
+                self.chord(Keys.CONTROL, "a")
+                self.press("5000" + Keys.ENTER)
+                self.wait_for("tintwheel.api.generation() > 0 && !tintwheel.running")
+                self.assertEqual(self.js("tintwheel.api.generation()"), board)
+                self.assertEqual(self.message(), said + ": stopped before generation 5\u2009000")
+
     def test_left_click_toggles_and_other_buttons_stamp(self):
         self.open("seed=1&paused")
         driver.find_element(By.ID, "dead").click()
@@ -1087,7 +1116,7 @@ class LinkRunsTest(PageTest):
         for name, stop in (("Stop", stop_button), ("Space", key(" ")), ("Escape", key(Keys.ESCAPE))):
             with self.subTest(name):
                 self.open_running(self.FAR)
-                self.assertIn("10000000", self.message())
+                self.assertIn("10\u2009000\u2009000", self.message())
                 # The counter moves while it runs.
                 first = self.shown_generation()
                 self.wait_for(f"Number(document.getElementById('generation').value) > {first}")
@@ -1100,7 +1129,7 @@ class LinkRunsTest(PageTest):
                 driver.execute_async_script("setTimeout(arguments[0], 300)")
                 self.assertEqual(self.js("tintwheel.api.generation()"), stopped)
                 self.assertEqual(self.shown_generation(), stopped)
-                self.assertIn(f"Stopped at generation {stopped}", self.message())
+                self.assertIn(f"Stopped at generation {stopped:,}".replace(",", "\u2009"), self.message())
                 self.assertTrue(self.message().endswith(".") and not self.message().endswith(".."))
                 # The board is the desktop's at that generation.
                 self.assertSamePicture(self.canvas_rgb(), desktop_picture(["--seed", "1"], stopped, 50), name)
