@@ -764,6 +764,54 @@ private slots:
         QCOMPARE(form->PopulationGraph->Population(), last);
     }
 
+    // A lone spaceship is named once it comes back moved, in the words the
+    // page and --identify use; with W on, a go-to far ahead stops where the
+    // board repeats, and the counter's tooltip says why.
+    void aSpaceshipIsNamedEarlyAndAGoToThatSettlesSaysWhy()
+    {
+        ShowForm();
+        struct Ship {
+            std::vector<const char*> Picture;
+            int Own;
+            int Board;
+            const char* Words;
+        };
+        const Ship ships[] = {
+            {{".O.", "..O", "OOO"}, 4, 400, "c/4 diagonal, period 4, moves 1,1; the board repeats every 400"},
+            {{".OO..OO.", "...OO...", "...OO...", "O.O..O.O", "O......O", "........", "O......O", ".OO..OO.",
+              "..OOOO..", "........", "...OO...", "...OO..."},
+             10,
+             1000,
+             "c/10 orthogonal, period 10, moves 0,-1; the board repeats every 1\u2009000"},
+        };
+        for (const Ship& ship : ships) {
+            form->ButtonDead->click();
+            for (std::size_t j = 0; j < ship.Picture.size(); ++j) {
+                for (int i = 0; ship.Picture[j][i] != '\0'; ++i) {
+                    if (ship.Picture[j][i] == 'O') {
+                        QTest::mouseClick(form->PaintBox1, Qt::LeftButton, Qt::NoModifier,
+                                          QPoint((40 + i) * 5 + 2, (40 + static_cast<int>(j)) * 5 + 2));
+                    }
+                }
+            }
+            for (int step = 1; step <= ship.Own; ++step) {
+                QCOMPARE(form->PopulationGraph->SettledWords(), QString());
+                form->ButtonStep->click();
+            }
+            const QString said = QString::fromUtf8("settled at 0 \u00B7 ") + QString::fromUtf8(ship.Words);
+            QCOMPARE(form->PopulationGraph->SettledWords(), said);
+
+            Key(Qt::Key_W);
+            form->EditIterations->setText(QStringLiteral("5000"));
+            StopAfter(60000);
+            QTest::keyClick(form->EditIterations, Qt::Key_Return);
+            QVERIFY(!form->IsRunning());
+            QCOMPARE(Generation, ship.Board);
+            QCOMPARE(QToolTip::text(), said + QStringLiteral(": stopped before generation 5\u2009000"));
+            Key(Qt::Key_W);
+        }
+    }
+
     // W turns stop when settled on: a run at Fast ends on the generation
     // where a brute-force search of the same soup sees the cycle close once,
     // and the graph says so and marks where the cycle starts.
