@@ -135,9 +135,9 @@ BENCHMARK(BM_PaintWorld);
 // table). The soup starts again every 512 generations, before it settles,
 // and is watched afresh, outside the timing.
 template <typename Count>
-void CountedSoup(benchmark::State& state, Count count)
+void CountedSoup(benchmark::State& state, Count count, void (*start)() = StartSoup)
 {
-    StartSoup();
+    start();
     const World soup = CurrentWorld;
     int generations = 0;
     for (auto _ : state) {
@@ -170,6 +170,40 @@ void BM_GenerationWatchSoup(benchmark::State& state)
     });
 }
 BENCHMARK(BM_GenerationWatchSoup);
+
+// A lone R-pentomino: for its first hundreds of generations its live cells
+// leave columns free, where the watch also looks for a shape come back moved.
+void StartRPentomino()
+{
+    TailLength = PreviousTailLength = 50;
+    ResetWorld(ResetKind::Dead);
+    for (const auto& [x, y] : {std::pair{51, 50}, {52, 50}, {50, 51}, {51, 51}, {51, 52}}) {
+        CurrentWorld[x][y] = NextWorld[x][y] = LiveValue();
+    }
+}
+
+void BM_GenerationCountRPentomino(benchmark::State& state)
+{
+    CountedSoup(
+        state, [](bool) { benchmark::DoNotOptimize(CountCells(CurrentWorld, LiveValue())); }, StartRPentomino);
+}
+BENCHMARK(BM_GenerationCountRPentomino);
+
+void BM_GenerationWatchRPentomino(benchmark::State& state)
+{
+    CycleWatch watch;
+    const LifeRule conway;
+    StartRPentomino();
+    watch.Restart(CurrentWorld, LiveValue(), 0);
+    CountedSoup(
+        state,
+        [&](bool afresh) {
+            benchmark::DoNotOptimize(afresh ? watch.Restart(CurrentWorld, LiveValue(), 0)
+                                            : watch.Observe(CurrentWorld, LiveValue(), conway));
+        },
+        StartRPentomino);
+}
+BENCHMARK(BM_GenerationWatchRPentomino);
 
 // One generation (compute + commit) of a soup under each kernel and a rule
 // of each family: Conway's, other outer-totalistic ones (B0 included), and

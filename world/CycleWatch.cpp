@@ -132,10 +132,17 @@ constexpr HashKeys Keys = MakeKeys();
     return std::nullopt;
 }
 
-// The first of a ring of n places after its longest run of empty ones;
-// nothing when every place is empty or none is. Of runs as long, the first.
+// A lone pattern that leaves a quarter of the board's columns and rows free
+// is looked for as a shape each generation: every known spaceship that fits
+// a board does. Ash rarely leaves such a band, so the watch of a settling soup
+// costs no more. A wider pattern is named when the board comes back.
+constexpr int LoneGap = WorldSize / 4;
+
+// The first of a ring of n places after its longest run of empty ones, when
+// that run is at least least long and not the whole ring. Of runs as long,
+// the first.
 template <typename Filled>
-[[nodiscard]] std::optional<int> AfterLongestGap(int n, Filled filled)
+[[nodiscard]] std::optional<int> AfterLongestGap(int n, int least, Filled filled)
 {
     int longest = 0, end = 0, run = 0;
     // Twice round, so that a run across the ring's end counts whole.
@@ -146,10 +153,31 @@ template <typename Filled>
             end = i % n;
         }
     }
-    if (longest == 0 || run >= n) {
+    if (longest < least || run >= n) {
         return std::nullopt;
     }
     return (end + 1) % n;
+}
+
+// A column's live cells as bits, rows 0 .. 63 and 64 .. 99: compared as
+// bytes, which vectorises, then each eight bytes of 0 or 1 gathered into
+// eight bits by one multiplication.
+[[nodiscard]] std::pair<std::uint64_t, std::uint64_t> ColumnBits(const Column& cells, CellValue live) noexcept
+{
+    std::array<std::uint8_t, 104> on{};
+    for (int y = 0; y < WorldSize; ++y) {
+        on[static_cast<std::size_t>(y)] = cells[y] == live ? 1 : 0;
+    }
+    std::pair<std::uint64_t, std::uint64_t> bits{0, 0};
+    for (std::size_t k = 0; k < on.size() / 8; ++k) {
+        std::uint64_t eight = 0;
+        for (std::size_t j = 0; j < 8; ++j) {
+            eight |= std::uint64_t{on[8 * k + j]} << (8 * j);
+        }
+        const std::uint64_t gathered = (eight * 0x0102'0408'1020'4080U) >> 56U;
+        (k < 8 ? bits.first : bits.second) |= gathered << (8 * (k % 8));
+    }
+    return bits;
 }
 
 // A column's 100 live bits turned so that row top comes first.
@@ -507,18 +535,28 @@ std::optional<std::uint64_t> CycleWatch::ShapeOf(const LiveCount& count, const W
     const auto column = [&count](int x) {
         return ((count.Columns[static_cast<std::size_t>(x >> 6)] >> (x & 63)) & 1U) != 0;
     };
-    const std::optional<int> left = AfterLongestGap(WorldSize, column);
+    if (std::popcount(count.Columns[0]) + std::popcount(count.Columns[1]) > WorldSize - LoneGap) {
+        return std::nullopt;
+    }
+    const std::optional<int> left = AfterLongestGap(WorldSize, LoneGap, column);
     if (!left) {
         return std::nullopt;
     }
-    const LiveBits bits = LiveBitsOf(world, live);
+    // The live bits of the occupied columns only.
+    LiveBits bits{};
     std::uint64_t rowsLow = 0, rowsHigh = 0;
     for (int x = 0; x < WorldSize; ++x) {
-        rowsLow |= bits[static_cast<std::size_t>(2 * x)];
-        rowsHigh |= bits[static_cast<std::size_t>(2 * x + 1)];
+        if (!column(x)) {
+            continue;
+        }
+        const auto [low, high] = ColumnBits(world[x], live);
+        bits[static_cast<std::size_t>(2 * x)] = low;
+        bits[static_cast<std::size_t>(2 * x + 1)] = high;
+        rowsLow |= low;
+        rowsHigh |= high;
     }
-    const std::optional<int> top =
-        AfterLongestGap(WorldSize, [&](int y) { return (((y < 64 ? rowsLow : rowsHigh) >> (y & 63)) & 1U) != 0; });
+    const std::optional<int> top = AfterLongestGap(
+        WorldSize, LoneGap, [&](int y) { return (((y < 64 ? rowsLow : rowsHigh) >> (y & 63)) & 1U) != 0; });
     if (!top) {
         return std::nullopt;
     }
@@ -526,7 +564,11 @@ std::optional<std::uint64_t> CycleWatch::ShapeOf(const LiveCount& count, const W
     constexpr std::uint64_t First = 0x9E37'79B9'7F4A'7C15U, Second = 0xBF58'476D'1CE4'E5B9U;
     std::uint64_t hash = 0x6C69'6665'626F'6172U;
     for (int i = 0; i < WorldSize; ++i) {
-        const std::pair<std::uint64_t, std::uint64_t> rows = ColumnFrom(bits, (*left + i) % WorldSize, *top);
+        const int x = (*left + i) % WorldSize;
+        if (!column(x)) {
+            continue;
+        }
+        const std::pair<std::uint64_t, std::uint64_t> rows = ColumnFrom(bits, x, *top);
         hash = (hash ^ rows.first) * First;
         hash = (hash ^ rows.second ^ static_cast<std::uint64_t>(i)) * Second;
         hash ^= hash >> 31U;
