@@ -85,11 +85,15 @@ void BoardSession::Follow(const BoardChange& change)
         if (!record->Record(board.Generation, population)) {
             NewRecord();
         }
-        if (watching && watch.Settled()) {
-            // The record keeps where the cycle starts, so that undo and redo
-            // bring the mark back with the graph; from one whole cycle on, the
-            // graph shows the way there.
-            record->Mark(watch.Settled()->Start, watch.Settled()->Period);
+        const std::optional<Cycle>& cycle = watch.Settled();
+        // The record keeps where the cycle starts, so that undo and redo
+        // bring the mark back with the graph; from one whole cycle on, the
+        // graph shows the way there. A spaceship is known before its board
+        // has come back: marked then, and again where the cycle closes.
+        if (cycle &&
+            (watching || static_cast<std::uint32_t>(board.Generation) ==
+                             static_cast<std::uint32_t>(cycle->Start) + static_cast<std::uint32_t>(cycle->Period))) {
+            record->Mark(cycle->Start, cycle->Period);
         }
     } else if (change.Cells || change.Rule) {
         // A tail change keeps the live cells, and with them the watch.

@@ -475,6 +475,26 @@ TEST(CycleWatchTest, AGoToThatStopWhenSettledEndsSaysSo)
     }
 }
 
+// A glider is known at generation 4, its board's cycle closes at 400: from
+// there the graph shows the way to the close, as for any settled board.
+TEST(CycleWatchTest, TheGraphOfASpaceshipEndsWhereItsBoardComesBack)
+{
+    OwnBoard own;
+    for (const auto& [x, y] : {std::pair{41, 40}, {42, 41}, {40, 42}, {41, 42}, {42, 42}}) {
+        own.Current[x][y] = LiveValueFor(own.TailLength);
+    }
+    own.Next = own.Current;
+    std::mt19937_64 random(1);
+    BoardSession session(own.View(), random);
+    session.RunTo(1000);
+    while (session.Running()) {
+        session.RunRound({});
+    }
+    ASSERT_EQ(own.Generation, 1000);
+    EXPECT_EQ(session.Populations().View(100, own.Generation).Generations, std::uint64_t{401});
+    EXPECT_EQ(session.SettledColumn(session.Populations().View(100, own.Generation)), 0);
+}
+
 // The graph's mark belongs to the record: undo and redo bring it back with
 // the graph though the watch starts afresh; a branch from before it drops it.
 TEST(CycleWatchTest, TheMarkWhereTheCycleStartsFollowsTheRecord)
