@@ -27,13 +27,16 @@ inline constexpr int LiveMarkInset = 1;
 inline constexpr int LiveMarkSide = CellSize - 2 * LiveMarkInset;
 
 // Black for 0, white for the live value, the tail ramp for anything else.
-[[nodiscard]] Colour CellColour(CellValue value, std::int32_t tailLength) noexcept;
+[[nodiscard]] Colour CellColour(CellValue value, std::int32_t tailLength, TailRamp ramp = TailRamp::Rainbow) noexcept;
 
 // A dying cell of a rule with more dying states than the tail has values
 // (World.h: the values below 0) is grey: it blocks births, so it must look
-// neither dead nor live, and no ramp colour is grey (each has a channel at
+// neither dead nor live, and no rainbow colour is grey (each has a channel at
 // 0 or 255). Darker than the live mark, so that the two are told apart.
 inline constexpr Colour DyingColour{96, 96, 96};
+// On the other ramps a colour off the ramp: grey is on the greys and near
+// cividis's middle, so those two take a red and a magenta of their own.
+[[nodiscard]] Colour DyingColourOf(TailRamp ramp) noexcept;
 
 // CellColour for one tail length, with the colours of 0 .. live worked out
 // once per painting: a step of a young soup paints thousands of fading cells,
@@ -43,7 +46,7 @@ class CellColours {
 public:
     // states: the rule's (LifeRule::States()), which decides the dying
     // values below 0.
-    CellColours(std::int32_t tailLength, int states) noexcept;
+    CellColours(std::int32_t tailLength, int states, TailRamp ramp = TailRamp::Rainbow) noexcept;
 
     [[nodiscard]] std::int32_t Tail() const noexcept { return tail; }
     [[nodiscard]] CellValue Live() const noexcept { return LiveValueFor(tail); }
@@ -54,13 +57,15 @@ public:
             return table[static_cast<std::size_t>(value)];
         }
         if (value < 0 && value >= dyingLow) {
-            return DyingColour;
+            return dying;
         }
-        return CellColour(value, tail);
+        return CellColour(value, tail, ramp);
     }
 
 private:
     std::int32_t tail;
+    TailRamp ramp;
+    Colour dying;
     CellValue last = -1;    // the live value, or -1 for a tail beyond the table
     CellValue dyingLow = 0; // the lowest dying value below 0, or 0 for none
     std::array<Colour, 102> table{};

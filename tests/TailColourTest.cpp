@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <ostream>
 
@@ -102,6 +104,109 @@ TEST(TailColourTest, EveryValueHasAColourWithAFullOrEmptyChannel)
             ASSERT_TRUE(extreme(colour.Red) || extreme(colour.Green) || extreme(colour.Blue))
                 << value << " " << tail << ": " << colour;
             ASSERT_NE(colour, LiveMarkColour) << value << " " << tail;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// CIE L* of an sRGB colour (D65), as a person sees its lightness.
+double Lightness(Colour colour)
+{
+    const auto linear = [](std::uint8_t byte) {
+        const double c = byte / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double y =
+        0.2126729 * linear(colour.Red) + 0.7151522 * linear(colour.Green) + 0.0721750 * linear(colour.Blue);
+    return y > 216.0 / 24389.0 ? 116.0 * std::cbrt(y) - 16.0 : y * 24389.0 / 27.0;
+}
+
+// The other ramps at their ends, their middle and halfway between two of
+// their steps (tail 64, value 1: a 56th of the way is half a step).
+TEST(TailRampTest, EachRampsColours)
+{
+    struct Row {
+        TailRamp Ramp;
+        Colour Oldest, Middle, Mixed, Newest;
+    };
+    const Row rows[] = {
+        {TailRamp::Cividis, {0, 0, 0}, {137, 115, 94}, {2, 5, 16}, {255, 255, 255}},
+        {TailRamp::Greys, {0, 0, 0}, {119, 119, 119}, {6, 6, 6}, {255, 255, 255}},
+        {TailRamp::Fire, {0, 0, 0}, {200, 82, 16}, {13, 3, 1}, {255, 255, 255}},
+        {TailRamp::Ice, {0, 0, 0}, {4, 128, 172}, {2, 7, 11}, {255, 255, 255}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(NameOf(row.Ramp).Name);
+        EXPECT_EQ(TailColour(0, 32, row.Ramp), row.Oldest);
+        EXPECT_EQ(TailColour(16, 32, row.Ramp), row.Middle);
+        EXPECT_EQ(TailColour(1, 64, row.Ramp), row.Mixed);
+        EXPECT_EQ(TailColour(32, 32, row.Ramp), row.Newest);
+        // Outside the tail: black below, white above, not wrapped.
+        EXPECT_EQ(TailColour(-7, 32, row.Ramp), Colour(Black));
+        EXPECT_EQ(TailColour(INT32_MAX, 32, row.Ramp), Colour(White));
+        // Through the painter: dead black, live white, the tail from the ramp.
+        EXPECT_EQ(CellColours(50, 2, row.Ramp)(25), TailColour(25, 50, row.Ramp));
+        EXPECT_EQ(CellColours(50, 2, row.Ramp)(LiveValueFor(50)), Colour(White));
+    }
+}
+
+// No two ages fall together: from the oldest tail value to the newest, each
+// step is lighter than the one before by a fixed amount, at every tail the
+// slider gives; the steps of the default tail by more.
+TEST(TailRampTest, EveryStepOfTheOtherRampsIsLighterThanTheLast)
+{
+    for (const TailRamp ramp : {TailRamp::Cividis, TailRamp::Greys, TailRamp::Fire, TailRamp::Ice}) {
+        SCOPED_TRACE(NameOf(ramp).Name);
+        for (std::int32_t tail = 1; tail <= 100; ++tail) {
+            const double least = tail == 50 ? 1.5 : 0.4;
+            for (std::int32_t value = 0; value < tail; ++value) {
+                const double step =
+                    Lightness(TailColour(value + 1, tail, ramp)) - Lightness(TailColour(value, tail, ramp));
+                ASSERT_GE(step, least) << "tail " << tail << ", value " << value;
+            }
+        }
+    }
+}
+
+// The rainbow is the default and stays itself; the names read back, in any
+// case; the next ramp goes round all five.
+TEST(TailRampTest, TheRainbowStaysAndTheNamesReadBack)
+{
+    for (const std::int32_t tail : {0, 1, 7, 50, 100}) {
+        for (std::int32_t value = -3; value <= tail + 3; ++value) {
+            ASSERT_EQ(TailColour(value, tail, TailRamp::Rainbow), TailColour(value, tail));
+            ASSERT_EQ(CellColours(tail, 2)(value), CellColours(tail, 2, TailRamp::Rainbow)(value));
+        }
+    }
+    EXPECT_EQ(TailRampNamed("CiViDiS"), TailRamp::Cividis);
+    EXPECT_EQ(TailRampNamed("ice"), TailRamp::Ice);
+    EXPECT_EQ(TailRampNamed("ic"), std::nullopt);
+    EXPECT_EQ(TailRampNamed("rainbow "), std::nullopt);
+    TailRamp ramp = TailRamp::Rainbow;
+    for (const TailRampName& name : TailRampNames) {
+        EXPECT_EQ(ramp, name.Ramp);
+        EXPECT_EQ(TailRampNamed(name.Name), name.Ramp);
+        ramp = NextTailRamp(ramp);
+    }
+    EXPECT_EQ(ramp, TailRamp::Rainbow);
+}
+
+// A Generations rule's dying cell past the tail looks like no age of the
+// ramp it is shown on, and unlike the live mark.
+TEST(TailRampTest, TheDyingColourIsOffEachRamp)
+{
+    for (const TailRampName& name : TailRampNames) {
+        SCOPED_TRACE(name.Name);
+        const Colour dying = DyingColourOf(name.Ramp);
+        EXPECT_NE(dying, LiveMarkColour);
+        for (std::int32_t value = 0; value <= 1792; ++value) {
+            const Colour age = TailColour(value, 1792, name.Ramp);
+            const int apart =
+                std::abs(age.Red - dying.Red) + std::abs(age.Green - dying.Green) + std::abs(age.Blue - dying.Blue);
+            ASSERT_GE(apart, 48) << "value " << value << " " << age;
         }
     }
 }
