@@ -74,6 +74,9 @@ Options:
   --generation <N>          PNG, RLE: generations to run before the board is
                             taken (0).
   --seed <N>                Seed of the random board when there is no FILE.
+  --colours <NAME>          The tail's colours in the window, GIF, WebP and
+                            PNG: rainbow (the default), cividis (for
+                            colour-blind eyes), greys, fire or ice.
 
 Arguments:
   FILE                      A Tintwheel world file or a pattern (RLE, .cells,
@@ -94,7 +97,7 @@ constexpr std::array Options{
     Option{"export-webp", true}, Option{"export-png", true}, Option{"export-rle", true}, Option{"population", true},
     Option{"identify", false},   Option{"rule", true},       Option{"loop", false},      Option{"generations", true},
     Option{"scale", true},       Option{"frame-ms", true},   Option{"tail", true},       Option{"generation", true},
-    Option{"seed", true},
+    Option{"seed", true},        Option{"colours", true},
 };
 
 // The option a name given stands for: -h and --h are --help, -v and --v
@@ -512,9 +515,10 @@ int RunHeadless(const CommandLine& command)
         }
         if (command.Do == CommandLine::Action::ExportPng) {
             // No option asks for live-cell marks.
-            done = Written(command.Output,
-                           WritePngPicture(command.Output, own.Current, CellColours(own.TailLength, own.Rule.States()),
-                                           command.Scale, false));
+            done =
+                Written(command.Output, WritePngPicture(command.Output, own.Current,
+                                                        CellColours(own.TailLength, own.Rule.States(), command.Colours),
+                                                        command.Scale, false));
         } else {
             done = Written(command.Output, WriteFileAtomically(command.Output, session.CopyRle()));
         }
@@ -600,7 +604,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
                    {"generation", png || rle},
                    {"scale", animation || png},
                    {"tail", animation || png || population},
-                   {"seed", headless}};
+                   {"seed", headless},
+                   {"colours", animation || png || !headless}};
     for (const auto& option : allowed) {
         if (arguments.IsSet(option.option) && !option.allowed) {
             return Mistake("--"s.append(option.option).append(" is not for ").append(mode));
@@ -613,6 +618,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
             return Mistake(reason);
         }
         command.Rule = rule;
+    }
+    if (arguments.IsSet("colours")) {
+        const std::optional<TailRamp> ramp = TailRampNamed(arguments.Value("colours"));
+        if (!ramp) {
+            return Mistake("--colours takes rainbow, cividis, greys, fire or ice, not " +
+                           QuotedText(arguments.Value("colours"), 40));
+        }
+        command.Colours = *ramp;
     }
     if (!headless) {
         return command;
@@ -674,5 +687,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
         return Mistake(error);
     }
     command.Animation.Scale = command.Scale;
+    command.Animation.Colours = command.Colours;
     return command;
 }

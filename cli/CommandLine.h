@@ -30,6 +30,7 @@
 #include "GifAnimation.h"
 #include "WebpAnimation.h"
 #include "LifeRule.h"
+#include "TailColour.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -53,7 +54,8 @@ struct CommandLine {
     std::int32_t Tail = 50;
     int Generation = 0; // generations run before a PNG or RLE is taken, counted, or looked at
     std::optional<std::uint64_t> Seed;
-    std::optional<LifeRule> Rule; // in place of FILE's
+    std::optional<LifeRule> Rule;         // in place of FILE's
+    TailRamp Colours = TailRamp::Rainbow; // the window's and the pictures' tail colours
 };
 
 // Reads the arguments (the program's name first) as the bytes they are,

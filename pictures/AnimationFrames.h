@@ -34,12 +34,13 @@ inline constexpr int MinFrameMilliseconds = 20;
 inline constexpr int MaxFrameMilliseconds = 655'350;
 
 struct AnimationOptions {
-    int Generations = 200;      // 1 .. MaxAnimationGenerations: the frames after the first
-    int Scale = 1;              // 1, 2 or 4 picture pixels per board pixel
-    int FrameMilliseconds = 20; // MinFrameMilliseconds .. MaxFrameMilliseconds per frame
-    bool LoopForever = true;    // otherwise the animation plays once
-    bool LiveMarks = false;     // live cells carry the window's mark
-    LifeRule Rule{};            // the rule the generations run: the board's
+    int Generations = 200;                // 1 .. MaxAnimationGenerations: the frames after the first
+    int Scale = 1;                        // 1, 2 or 4 picture pixels per board pixel
+    int FrameMilliseconds = 20;           // MinFrameMilliseconds .. MaxFrameMilliseconds per frame
+    bool LoopForever = true;              // otherwise the animation plays once
+    bool LiveMarks = false;               // live cells carry the window's mark
+    LifeRule Rule{};                      // the rule the generations run: the board's
+    TailRamp Colours = TailRamp::Rainbow; // the tail's colours: the window's
     // One whole period of the board's loop (AnimationLoop.h) in place of the
     // generations from the board as it is: Generations is then how far the
     // loop is looked for, 1 .. MaxLoopSearch, and the frames are the loop's.
@@ -176,7 +177,7 @@ template <typename ToPixel, typename Encode>
                                           const AnimationOptions& options, FrameCanvas<ToPixel>& canvas,
                                           Encode&& encode, const AnimationProgress& progress)
 {
-    const CellColours colours(tailLength, options.Rule.States());
+    const CellColours colours(tailLength, options.Rule.States(), options.Colours);
     const auto worlds = std::make_unique<WorldPair>(*plan.Start);
     PaintWorld(canvas, worlds->Current, colours);
     for (int frame = 1; frame <= plan.Frames; ++frame) {

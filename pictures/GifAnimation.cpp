@@ -104,7 +104,7 @@ private:
 std::vector<ShownColour> ColoursShown(const World& current, const World& next, std::int32_t tailLength,
                                       const AnimationOptions& options)
 {
-    const CellColours cellColours(tailLength, options.Rule.States());
+    const CellColours cellColours(tailLength, options.Rule.States(), options.Colours);
     const CellValue live = cellColours.Live();
     const auto worlds = std::make_unique<WorldPair>();
     worlds->Current = current;

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaEnum>
 #include <QPushButton>
 #include <QSlider>
@@ -93,6 +94,8 @@ void TForm1::CreateCommands()
         {"longer-tail", [this] { TrackBarTail->setValue(TrackBarTail->value() + 1); }},
         {"rule", [this] { ChooseRule(); }},
         {"live-marks", [this] { ViewLiveMarks(); }},
+        {"next-colours", [this] { NextTailColours(); }},
+        {"colours-menu", [this] { ChooseTailColours(); }},
         {"stop-when-settled",
          [this] {
              session.SetStopWhenSettled(!session.StopWhenSettled());
@@ -258,4 +261,31 @@ void TForm1::ViewLiveMarks()
 {
     PaintBox1->SetLiveMarks(!PaintBox1->LiveMarks());
     RepaintBoard();
+}
+
+// ---------------------------------------------------------------- tail colours
+
+void TForm1::SetTailColours(TailRamp ramp)
+{
+    tailColours = ramp;
+    RepaintBoard();
+}
+
+void TForm1::NextTailColours()
+{
+    SetTailColours(NextTailRamp(tailColours));
+}
+
+void TForm1::ChooseTailColours()
+{
+    // A menu over the board's top-left corner, the ramp on screen checked.
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("TailColoursMenu"));
+    for (const TailRampName& ramp : TailRampNames) {
+        QAction* action = menu.addAction(tr(ramp.Title));
+        action->setCheckable(true);
+        action->setChecked(ramp.Ramp == tailColours);
+        connect(action, &QAction::triggered, this, [this, which = ramp.Ramp] { SetTailColours(which); });
+    }
+    menu.exec(PaintBox1->mapToGlobal(QPoint(0, 0)));
 }

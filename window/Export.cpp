@@ -151,7 +151,7 @@ void TForm1::ExportPicture()
     // The board as it is on screen, live-cell marks and all.
     const Board& board = session.OnBoard();
     const std::error_code error =
-        WritePngPicture(path, board.Current, CellColours(board.TailLength, board.Rule.States()),
+        WritePngPicture(path, board.Current, CellColours(board.TailLength, board.Rule.States(), tailColours),
                         exportScale->currentData().toInt(), PaintBox1->LiveMarks());
     if (error) {
         ShowError(tr("Tintwheel could not export"),
@@ -166,6 +166,7 @@ void TForm1::ExportAnimation()
     options.FrameMilliseconds = std::max(MinFrameMilliseconds, static_cast<int>(StepDelay));
     options.LiveMarks = PaintBox1->LiveMarks();
     options.Rule = session.OnBoard().Rule;
+    options.Colours = tailColours;
     AnimationFormat format = AnimationFormat::Gif;
     if (!AskAnimationOptions(this, options, format)) {
         return;

@@ -21,6 +21,7 @@ int RunWindow(int& argc, char** argv, const CommandLine& command)
         TForm1 form;
         Form1 = &form;
         form.StartFrom(command.File, command.Rule);
+        form.SetTailColours(command.Colours);
         form.show();
         return QApplication::exec();
     } catch (...) {

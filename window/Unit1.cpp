@@ -340,7 +340,8 @@ void TForm1::ShowChange(const BoardChange& change)
 void TForm1::PaintStep(const World& before, const World& after)
 {
     auto surface = PaintBox1->Canvas();
-    PaintChanges(surface, before, after, CellColours(session.OnBoard().TailLength, session.OnBoard().Rule.States()));
+    PaintChanges(surface, before, after,
+                 CellColours(session.OnBoard().TailLength, session.OnBoard().Rule.States(), tailColours));
     PaintBox1->Present();
 }
 
@@ -348,7 +349,7 @@ void TForm1::RepaintBoard()
 {
     auto surface = PaintBox1->Canvas();
     const Board& board = session.OnBoard();
-    PaintWorld(surface, board.Current, CellColours(board.TailLength, board.Rule.States()));
+    PaintWorld(surface, board.Current, CellColours(board.TailLength, board.Rule.States(), tailColours));
     PaintBox1->Present();
 }
 

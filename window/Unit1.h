@@ -28,6 +28,7 @@
 // it brings.
 #ifndef Q_MOC_RUN
 #include "BoardSession.h"
+#include "TailColour.h"
 #include "World.h"
 #endif
 
@@ -137,6 +138,12 @@ public:
     void OpenPatternToStamp();
     void ChooseRule();
     void ViewLiveMarks();
+    // The tail's colours (the rainbow at start): the next ramp (C), or one
+    // chosen from a small menu over the board (Shift+C). Exports take them.
+    void NextTailColours();
+    void ChooseTailColours();
+    void SetTailColours(TailRamp ramp);
+    [[nodiscard]] TailRamp TailColours() const noexcept { return tailColours; }
     void HelpKeys();
     void ExportPicture();
     void ExportAnimation();
@@ -166,6 +173,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    TailRamp tailColours = TailRamp::Rainbow;
+
     // ------------------------------------------------------------ Unit1.cpp
 
     // Shows what an action changed: the counter, the tail slider, the

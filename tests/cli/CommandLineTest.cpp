@@ -204,6 +204,12 @@ TEST(CommandLineTest, OptionsAreReadAsTheyAlwaysHaveBeen)
         {{"--identify", "--generations", "-0"},
          M::Exit,
          "tintwheel: --generations takes a whole number from 1 to 10000000, not \"-0\" (see tintwheel --help)"},
+        {{"--export-png", "a.png", "--colours", "Pink"},
+         M::Exit,
+         "tintwheel: --colours takes rainbow, cividis, greys, fire or ice, not \"Pink\" (see tintwheel --help)"},
+        {{"--export-rle", "a.rle", "--colours", "fire"},
+         M::Exit,
+         "tintwheel: --colours is not for --export-rle (see tintwheel --help)"},
         {{"--population", "1", "--seed", "-0"},
          M::Exit,
          "tintwheel: --seed takes a whole number from 0 to 18446744073709551615, not \"-0\" (see tintwheel --help)"},
@@ -257,6 +263,11 @@ TEST(CommandLineTest, OptionsAreReadAsTheyAlwaysHaveBeen)
             EXPECT_EQ(command.Seed, c.seed);
         }
     }
+    // The colours go to the window and to the pictures, case aside.
+    EXPECT_EQ(ParseCommandLine({"tintwheel", "--colours", "ice"}).Colours, TailRamp::Ice);
+    EXPECT_EQ(ParseCommandLine({"tintwheel", "--colours", "FIRE", "--export-gif", "a.gif"}).Animation.Colours,
+              TailRamp::Fire);
+    EXPECT_EQ(ParseCommandLine({"tintwheel", "--export-webp", "a.webp"}).Animation.Colours, TailRamp::Rainbow);
 }
 
 // ---------------------------------------------------------------- the real program
