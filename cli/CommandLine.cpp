@@ -77,6 +77,9 @@ Options:
   --colours <NAME>          The tail's colours in the window, GIF, WebP and
                             PNG: rainbow (the default), cividis (for
                             colour-blind eyes), greys, fire or ice.
+  --calm                    The window starts in calm mode: the board on
+                            screen changes at most three times a second, and
+                            a new board fades in.
 
 Arguments:
   FILE                      A Tintwheel world file or a pattern (RLE, .cells,
@@ -97,7 +100,7 @@ constexpr std::array Options{
     Option{"export-webp", true}, Option{"export-png", true}, Option{"export-rle", true}, Option{"population", true},
     Option{"identify", false},   Option{"rule", true},       Option{"loop", false},      Option{"generations", true},
     Option{"scale", true},       Option{"frame-ms", true},   Option{"tail", true},       Option{"generation", true},
-    Option{"seed", true},        Option{"colours", true},
+    Option{"seed", true},        Option{"colours", true},    Option{"calm", false},
 };
 
 // The option a name given stands for: -h and --h are --help, -v and --v
@@ -605,7 +608,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
                    {"scale", animation || png},
                    {"tail", animation || png || population},
                    {"seed", headless},
-                   {"colours", animation || png || !headless}};
+                   {"colours", animation || png || !headless},
+                   {"calm", !headless}};
     for (const auto& option : allowed) {
         if (arguments.IsSet(option.option) && !option.allowed) {
             return Mistake("--"s.append(option.option).append(" is not for ").append(mode));
@@ -627,6 +631,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
         }
         command.Colours = *ramp;
     }
+    command.Calm = arguments.IsSet("calm");
     if (!headless) {
         return command;
     }

@@ -56,6 +56,7 @@ struct CommandLine {
     std::optional<std::uint64_t> Seed;
     std::optional<LifeRule> Rule;         // in place of FILE's
     TailRamp Colours = TailRamp::Rainbow; // the window's and the pictures' tail colours
+    bool Calm = false;                    // the window starts in calm mode
 };
 
 // Reads the arguments (the program's name first) as the bytes they are,

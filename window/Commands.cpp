@@ -96,6 +96,7 @@ void TForm1::CreateCommands()
         {"live-marks", [this] { ViewLiveMarks(); }},
         {"next-colours", [this] { NextTailColours(); }},
         {"colours-menu", [this] { ChooseTailColours(); }},
+        {"calm", [this] { SetCalm(!Calm()); }},
         {"stop-when-settled",
          [this] {
              session.SetStopWhenSettled(!session.StopWhenSettled());
@@ -287,5 +288,22 @@ void TForm1::ChooseTailColours()
         action->setChecked(ramp.Ramp == tailColours);
         connect(action, &QAction::triggered, this, [this, which = ramp.Ramp] { SetTailColours(which); });
     }
+    menu.addSeparator();
+    QAction* calm = menu.addAction(tr("Calm mode: three pictures a second at most"));
+    calm->setCheckable(true);
+    calm->setChecked(Calm());
+    connect(calm, &QAction::toggled, this, [this](bool on) { SetCalm(on); });
     menu.exec(PaintBox1->mapToGlobal(QPoint(0, 0)));
+}
+
+// ---------------------------------------------------------------- calm mode
+
+void TForm1::SetCalm(bool on)
+{
+    PaintBox1->SetCalm(on);
+}
+
+bool TForm1::Calm() const noexcept
+{
+    return PaintBox1->Calm();
 }

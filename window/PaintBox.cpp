@@ -5,11 +5,50 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
+
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent), picture(BoardPixels, BoardPixels, QImage::Format_RGB32)
 {
     picture.fill(Qt::black);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    catchUp.setSingleShot(true);
+    connect(&catchUp, &QTimer::timeout, this, [this] { ShowCalmly(); });
+    fadeFrames.setInterval(30);
+    connect(&fadeFrames, &QTimer::timeout, this, [this] {
+        if (since.elapsed() >= FadeMilliseconds) {
+            fadeFrames.stop();
+            fadingFrom = QImage();
+        }
+        update();
+    });
+}
+
+void TPaintBox::SetCalm(bool on)
+{
+    if (on == calm) {
+        return;
+    }
+    calm = on;
+    catchUp.stop();
+    fadeFrames.stop();
+    fadingFrom = QImage();
+    fadeNext = false;
+    onScreen = picture.copy();
+    since.start();
+    update();
+}
+
+void TPaintBox::ShowCalmly()
+{
+    if (fadeNext) {
+        fadeNext = false;
+        fadingFrom = onScreen;
+        fadeFrames.start();
+    }
+    onScreen = picture.copy();
+    since.start();
+    update();
 }
 
 TPaintBox::Surface TPaintBox::Canvas()
@@ -44,7 +83,18 @@ void TPaintBox::Present()
                 QRect(first * TileSize, row * TileSize, (column - first) * TileSize, TileSize);
         }
     }
-    if (count == 0) {
+    if (count == 0 && !fadeNext) {
+        return;
+    }
+    if (calm) {
+        // A new board fades in at once; anything else waits for its turn.
+        const qint64 wait = fadeNext ? 0 : CalmMilliseconds - since.elapsed();
+        if (wait <= 0) {
+            catchUp.stop();
+            ShowCalmly();
+        } else if (!catchUp.isActive()) {
+            catchUp.start(static_cast<int>(wait));
+        }
         return;
     }
     QRegion region;
@@ -56,7 +106,13 @@ void TPaintBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     for (const QRect& area : event->region()) {
-        painter.drawImage(area, picture, area);
+        painter.drawImage(area, calm ? onScreen : picture, area);
+    }
+    if (calm && !fadingFrom.isNull()) {
+        // The board before shows through less and less.
+        painter.setOpacity(1.0 - std::min(1.0, static_cast<double>(since.elapsed()) / FadeMilliseconds));
+        painter.drawImage(0, 0, fadingFrom);
+        painter.setOpacity(1.0);
     }
     if (const auto rect = OutlineRect()) {
         // White and black dashes, seen on every cell colour; one pixel wide,

@@ -8,12 +8,19 @@
 // with a few blinkers repaints a few tiles, not the whole board. The widget is
 // opaque, so updating it never repaints the form beneath it, and a cell that
 // nobody draws keeps its pixels.
+//
+// Calm mode, for eyes that flashing harms: the screen shows a copy of the
+// picture taken at most three times a second whatever the speed (the
+// picture itself stays up to date), and a new board fades in over
+// FadeMilliseconds instead of switching at once.
 #pragma once
 
 #include "BoardPainter.h"
 #include "PixelCanvas.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -61,8 +68,18 @@ public:
     // Schedules one repaint of what was drawn since the last call.
     void Present();
 
+    static constexpr int CalmMilliseconds = 334; // between two pictures: three a second at most
+    static constexpr int FadeMilliseconds = 400;
+
+    void SetCalm(bool on);
+    [[nodiscard]] bool Calm() const noexcept { return calm; }
+    // The next Present() brings a new board: in calm mode it fades in.
+    void FadeNext() noexcept { fadeNext = calm; }
+    // What the screen shows: the picture, or in calm mode its last copy.
+    [[nodiscard]] const QImage& Shown() const noexcept { return calm ? onScreen : picture; }
+
     // Whether live cells carry a mark from the next painting on.
-    void SetLiveMarks(bool shown) noexcept { liveMarks = shown; }
+    void SetLiveMarks(bool on) noexcept { liveMarks = on; }
     [[nodiscard]] bool LiveMarks() const noexcept { return liveMarks; }
 
     // The outline of a pattern of the given size in cells that follows the
@@ -89,8 +106,17 @@ protected:
 
 private:
     void MoveOutline(std::optional<QPoint> cell);
+    // Calm mode: the picture to the screen now, faded in or at once.
+    void ShowCalmly();
 
     QImage picture;
+    bool calm = false;
+    bool fadeNext = false;
+    QImage onScreen;     // calm: what the screen shows
+    QImage fadingFrom;   // calm: what it showed before a new board, while that fades in
+    QElapsedTimer since; // calm: since the screen last changed (a fade's start included)
+    QTimer catchUp;      // calm: shows the picture once its turn comes
+    QTimer fadeFrames;   // calm: repaints while a fade runs
     QSize outline;
     std::optional<QPoint> pointerCell; // the cell under the pointer, while it is over the board
     TileFlags drawn{};

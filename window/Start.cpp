@@ -22,6 +22,7 @@ int RunWindow(int& argc, char** argv, const CommandLine& command)
         Form1 = &form;
         form.StartFrom(command.File, command.Rule);
         form.SetTailColours(command.Colours);
+        form.SetCalm(command.Calm);
         form.show();
         return QApplication::exec();
     } catch (...) {

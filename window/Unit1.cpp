@@ -324,6 +324,9 @@ void TForm1::ShowChange(const BoardChange& change)
         ShowRule();
     }
     if (change.Cells) {
+        if (change.NewBoard) {
+            PaintBox1->FadeNext();
+        }
         RepaintBoard();
     }
     // The session has counted the cells and kept the record.

@@ -143,6 +143,10 @@ public:
     void NextTailColours();
     void ChooseTailColours();
     void SetTailColours(TailRamp ramp);
+    // Calm mode (K, or the same menu; off at start): the board on screen
+    // changes at most three times a second, and a new board fades in.
+    void SetCalm(bool on);
+    [[nodiscard]] bool Calm() const noexcept;
     [[nodiscard]] TailRamp TailColours() const noexcept { return tailColours; }
     void HelpKeys();
     void ExportPicture();

@@ -764,6 +764,43 @@ private slots:
         QCOMPARE(form->PopulationGraph->Population(), last);
     }
 
+    // Calm mode: a new board fades in, the one before showing through less
+    // and less, and once the fade is over the screen is the picture; a run's
+    // pictures reach the screen at most three times a second.
+    void calmModeFadesANewBoardInAndHoldsPictures()
+    {
+        ShowForm();
+        Key(Qt::Key_K);
+        QVERIFY(form->PaintBox1->Calm());
+        form->ButtonDead->click();
+        QTest::qWait(TPaintBox::FadeMilliseconds + 100);
+        QCOMPARE(form->PaintBox1->grab().toImage().pixel(250, 250) & 0xFFFFFFU, 0U);
+        form->ButtonRandom->click();
+        // Some way into the fade, well before its end.
+        QTest::qWait(TPaintBox::FadeMilliseconds / 8);
+        const QImage during = form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage& picture = form->PaintBox1->Picture();
+        int between = 0;
+        for (int y = 0; y < BoardPixels; y += CellSize) {
+            for (int x = 0; x < BoardPixels; x += CellSize) {
+                const QRgb seen = during.pixel(x, y) & 0xFFFFFFU;
+                between += seen != 0U && seen != (picture.pixel(x, y) & 0xFFFFFFU) ? 1 : 0;
+            }
+        }
+        QVERIFY2(between > 1000, qPrintable(QString::number(between)));
+        QTRY_COMPARE_WITH_TIMEOUT(form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                  picture.convertToFormat(QImage::Format_RGB32), 20000);
+
+        // A step just after a picture waits for its turn.
+        QTest::qWait(TPaintBox::CalmMilliseconds + 50);
+        form->ButtonStep->click();
+        form->ButtonStep->click();
+        QVERIFY(form->PaintBox1->Shown() != picture);
+        QTRY_VERIFY_WITH_TIMEOUT(form->PaintBox1->Shown() == picture, 20000);
+        Key(Qt::Key_K);
+        QVERIFY(!form->PaintBox1->Calm());
+    }
+
     // A lone spaceship is named once it comes back moved, in the words the
     // page and --identify use; with W on, a go-to far ahead stops where the
     // board repeats, and the counter's tooltip says why.

@@ -12,6 +12,7 @@
 //   screen_probe drag X Y text TEXT     press in it starts a real drag of the file or text;
 //                                       ends 2 s after the drag, 0 if it was dropped
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -27,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -167,7 +170,45 @@ int main(int argc, char* argv[])
         std::printf("%dx%d %ld\n", picture.width(), picture.height(), other);
         return 0;
     }
+    if (std::strcmp(command, "record") == 0 && argc == 9) {
+        // The screen's area as often as it can be grabbed for SECONDS, every
+        // STEP-th pixel each way, into FILE: a line "W H", then per frame the
+        // milliseconds since the start (8 bytes, little-endian) and its RGB
+        // bytes row by row (tools/flash_count.py reads it).
+        const int step = std::max(1, number(6));
+        std::FILE* out = std::fopen(argv[8], "wb");
+        if (out == nullptr) {
+            std::fprintf(stderr, "screen_probe: cannot write %s\n", argv[8]);
+            return 1;
+        }
+        const int width = number(4) / step, height = number(5) / step;
+        std::fprintf(out, "%d %d\n", width, height);
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<unsigned char> frame(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+        while (clock.elapsed() < 1000LL * number(7)) {
+            const auto at = static_cast<std::uint64_t>(clock.elapsed());
+            const QImage image = Grab(number(2), number(3), number(4), number(5));
+            std::size_t i = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const QRgb pixel = image.pixel(x * step + step / 2, y * step + step / 2);
+                    frame[i++] = static_cast<unsigned char>(qRed(pixel));
+                    frame[i++] = static_cast<unsigned char>(qGreen(pixel));
+                    frame[i++] = static_cast<unsigned char>(qBlue(pixel));
+                }
+            }
+            unsigned char stamp[8];
+            for (int b = 0; b < 8; ++b) {
+                stamp[b] = static_cast<unsigned char>(at >> (8 * b));
+            }
+            std::fwrite(stamp, 1, sizeof stamp, out);
+            std::fwrite(frame.data(), 1, frame.size(), out);
+        }
+        return std::fclose(out) == 0 ? 0 : 1;
+    }
     std::fprintf(stderr, "usage: screen_probe save FILE [X Y W H] | count X Y W H R G B | hash X Y W H | pixel X Y | "
-                         "compare FILE X Y | close WINDOW | drag X Y file|text DATA\n");
+                         "compare FILE X Y | close WINDOW | drag X Y file|text DATA | record X Y W H STEP SECONDS "
+                         "FILE\n");
     return 2;
 }
