@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <future>
 #include <memory>
@@ -70,20 +71,37 @@ struct DataClearer {
     void operator()(WebPData* data) const noexcept { WebPDataClear(data); }
 };
 
-// Lossless at the fastest effort: a frame's picture is a few flat colours
-// in squares, which the colour-index transform and back references take
-// well at any effort, and the time goes into the frames' count, not their
-// size.
-bool LosslessConfig(WebPConfig& config)
+// Lossless, at an effort chosen by the frame's size. Effort 0 codes a
+// flat picture at most of a bit a pixel, for it finds no back references:
+// a glider's tail across the board's edge makes a frame of the whole board,
+// nearly all black, that takes 27 KB at effort 0 and 340 bytes at effort 1,
+// and a glider's loop came out five times its GIF. Effort 1 halves even a
+// soup's frames for a fifth more time, so every frame has at least that;
+// a frame of at most a quarter of the picture (a spaceship and its tail)
+// costs little at any effort and takes effort 4 at quality 50, a few per
+// cent smaller again. Beyond that the time grows many times over for a
+// few per cent (effort 6 at quality 100: 30 times the time for a glider's
+// loop, 0 to 3 % smaller).
+struct Efforts {
+    WebPConfig Small;
+    WebPConfig Large;
+};
+
+bool LosslessConfig(WebPConfig& config, int method, float quality)
 {
     if (WebPConfigInit(&config) == 0) {
         return false;
     }
     config.lossless = 1;
-    config.method = 0;
-    config.quality = 0;
+    config.method = method;
+    config.quality = quality;
     config.exact = 1;
     return WebPValidateConfig(&config) != 0;
+}
+
+bool LosslessConfigs(Efforts& efforts)
+{
+    return LosslessConfig(efforts.Small, 4, 50) && LosslessConfig(efforts.Large, 1, 0);
 }
 
 // A frame's pixels are libwebp's 0xAARRGGBB words, as the painter's RGB canvas writes them.
@@ -137,8 +155,9 @@ struct FrameJob {
 // into the muxer in order as their workers finish.
 class FrameQueue {
 public:
-    explicit FrameQueue(const WebPConfig& encoding)
-        : config(encoding), workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4))
+    FrameQueue(const Efforts& encoding, int pictureSide)
+        : efforts(encoding), side(pictureSide),
+          workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4))
     {
     }
 
@@ -183,11 +202,13 @@ public:
         job->Info.blend_method = WEBP_MUX_NO_BLEND;
         FrameJob& started = *job;
         jobs.push_back(std::move(job));
+        const WebPConfig& config =
+            std::int64_t{width} * height * 4 <= std::int64_t{side} * side ? efforts.Small : efforts.Large;
         try {
-            started.Encoded = std::async(std::launch::async, [&started, this] { started.Encode(config); });
+            started.Encoded = std::async(std::launch::async, [&started, &config] { started.Encode(config); });
         } catch (const std::system_error&) {
             // No thread to be had: this frame is encoded when it is wanted, on this one.
-            started.Encoded = std::async(std::launch::deferred, [&started, this] { started.Encode(config); });
+            started.Encoded = std::async(std::launch::deferred, [&started, &config] { started.Encode(config); });
         }
         return {};
     }
@@ -218,7 +239,8 @@ private:
                    : std::make_error_code(std::errc::not_enough_memory);
     }
 
-    const WebPConfig& config;
+    const Efforts& efforts;
+    int side;
     int workers;
     std::deque<std::unique_ptr<FrameJob>> jobs;
 };
@@ -260,8 +282,8 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
     }
     KeepFreedMemory();
 
-    WebPConfig config;
-    if (!LosslessConfig(config)) {
+    Efforts efforts;
+    if (!LosslessConfigs(efforts)) {
         return {VP8_ENC_ERROR_INVALID_CONFIGURATION, WebpCategory()};
     }
     const int side = BoardPixels * options.Scale;
@@ -276,8 +298,8 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
     }
 
     ArgbCanvas canvas(ToArgb{}, options.Scale, options.LiveMarks);
-    // Declared after the config: its workers finish before it goes.
-    FrameQueue frames(config);
+    // Declared after the configs: its workers finish before they go.
+    FrameQueue frames(efforts, side);
     const int cellSide = canvas.CellSide();
     const std::error_code error = DriveFrames(
         plan, tailLength, options, canvas,
