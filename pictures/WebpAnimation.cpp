@@ -71,20 +71,28 @@ struct DataClearer {
     void operator()(WebPData* data) const noexcept { WebPDataClear(data); }
 };
 
-// Lossless, at an effort chosen by the frame's size. Effort 0 codes a
-// flat picture at most of a bit a pixel, for it finds no back references:
+// Lossless, at an effort chosen for each frame by its size and what it
+// shows. Effort 0 is the fastest, and does well on a busy picture, but it
+// finds no back references and codes a flat one at most of a bit a pixel:
 // a glider's tail across the board's edge makes a frame of the whole board,
 // nearly all black, that takes 27 KB at effort 0 and 340 bytes at effort 1,
-// and a glider's loop came out five times its GIF. Effort 1 halves even a
-// soup's frames for a fifth more time, so every frame has at least that;
-// a frame of at most a quarter of the picture (a spaceship and its tail)
-// costs little at any effort and takes effort 4 at quality 50, a few per
-// cent smaller again. Beyond that the time grows many times over for a
-// few per cent (effort 6 at quality 100: 30 times the time for a glider's
-// loop, 0 to 3 % smaller).
+// and a glider's loop came out five times its GIF. So:
+// - a frame of at most a quarter of the picture (a spaceship and its tail)
+//   costs little at any effort: effort 4 at quality 50, a few per cent
+//   smaller than effort 1 (effort 6 at quality 100: 30 times the time for
+//   0 to 3 % more);
+// - a larger frame that is mostly flat (fewer than one cell in eight
+//   differs from the one on its left: a glider's 0.007, a pulsar's 0.011,
+//   a soup's 0.05 and up) takes effort 1;
+// - a busy one of the whole board at 1x or less takes effort 1 too, half
+//   the bytes of effort 0 for a fifth more time;
+// - a busy one beyond that (a soup at 2x and 4x, 1 000 000 pixels and more)
+//   takes effort 0, which keeps its export within about 1.2 times the
+//   GIF's time, at a sixth of its size.
 struct Efforts {
     WebPConfig Small;
-    WebPConfig Large;
+    WebPConfig Flat;
+    WebPConfig Busy;
 };
 
 bool LosslessConfig(WebPConfig& config, int method, float quality)
@@ -101,7 +109,8 @@ bool LosslessConfig(WebPConfig& config, int method, float quality)
 
 bool LosslessConfigs(Efforts& efforts)
 {
-    return LosslessConfig(efforts.Small, 4, 50) && LosslessConfig(efforts.Large, 1, 0);
+    return LosslessConfig(efforts.Small, 4, 50) && LosslessConfig(efforts.Flat, 1, 0) &&
+           LosslessConfig(efforts.Busy, 0, 0);
 }
 
 // A frame's pixels are libwebp's 0xAARRGGBB words, as the painter's RGB canvas writes them.
@@ -202,8 +211,7 @@ public:
         job->Info.blend_method = WEBP_MUX_NO_BLEND;
         FrameJob& started = *job;
         jobs.push_back(std::move(job));
-        const WebPConfig& config =
-            std::int64_t{width} * height * 4 <= std::int64_t{side} * side ? efforts.Small : efforts.Large;
+        const WebPConfig& config = Effort(picture, left, top, width, height);
         try {
             started.Encoded = std::async(std::launch::async, [&started, &config] { started.Encode(config); });
         } catch (const std::system_error&) {
@@ -225,6 +233,30 @@ public:
     }
 
 private:
+    // The encoder's settings for a frame, as Efforts tells.
+    const WebPConfig& Effort(const ArgbCanvas& picture, int left, int top, int width, int height) const noexcept
+    {
+        const std::int64_t area = std::int64_t{width} * height;
+        if (area * 4 <= std::int64_t{side} * side) {
+            return efforts.Small;
+        }
+        if (area <= std::int64_t{BoardPixels} * BoardPixels) {
+            return efforts.Flat;
+        }
+        // The cells' colours, each at its top-left pixel, which no live mark covers.
+        const int cell = picture.CellSide();
+        std::int64_t cells = 0;
+        std::int64_t edges = 0;
+        for (int y = top / cell; y < (top + height) / cell; ++y) {
+            const std::uint32_t* row = picture.Row(y * cell);
+            for (int x = left / cell + 1; x < (left + width) / cell; ++x) {
+                ++cells;
+                edges += row[x * cell] != row[(x - 1) * cell] ? 1 : 0;
+            }
+        }
+        return edges * 8 < cells ? efforts.Flat : efforts.Busy;
+    }
+
     std::error_code PushOldest(WebPMux& mux)
     {
         const std::unique_ptr<FrameJob> job = std::move(jobs.front());
