@@ -80,6 +80,7 @@ Arguments:
 
 An export to - goes to standard output; one to a pipe, a FIFO or a device
 (/dev/stdout) is written straight to it.
+
 Qt's own options (-platform, -style, -display, -geometry and the like) go to the window.
 )";
 
