@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,6 +109,19 @@ TEST_F(AtomicFileTest, NamedPipesAreWrittenStraightToTheirReader)
     reading.join();
     EXPECT_EQ(waited, std::error_code());
     EXPECT_EQ(received, large);
+    EXPECT_EQ(Listing(folder_), before);
+}
+
+// A block device (a disk) is no stream to write in place: it stays refused,
+// where the test may make one (root with CAP_MKNOD).
+TEST_F(AtomicFileTest, ABlockDeviceIsRefused)
+{
+    const fs::path disk = folder_ / "disk";
+    if (::mknod(disk.c_str(), S_IFBLK | 0600, ::makedev(7, 200)) != 0) {
+        GTEST_SKIP() << "cannot make a block device here";
+    }
+    const auto before = Listing(folder_);
+    EXPECT_EQ(WriteFileAtomically(disk, "x"), make_error_code(FileError::NotRegularFile));
     EXPECT_EQ(Listing(folder_), before);
 }
 
