@@ -73,7 +73,7 @@ struct DataClearer {
 
 // Lossless, at an effort chosen for each frame by its size and what it
 // shows. Effort 0 is the fastest, and does well on a busy picture, but it
-// finds no back references and codes a flat one at most of a bit a pixel:
+// finds no back references and codes a flat one at close to a bit a pixel:
 // a glider's tail across the board's edge makes a frame of the whole board,
 // nearly all black, that takes 27 KB at effort 0 and 340 bytes at effort 1,
 // and a glider's loop came out five times its GIF. So:
