@@ -4,6 +4,7 @@
 #include "BoardPainter.h"
 #include "BoardSession.h"
 #include "FileError.h"
+#include "InputFile.h"
 #include "Limits.h"
 #include "PngPicture.h"
 #include "ShownText.h"
@@ -83,7 +84,11 @@ Options:
 
 Arguments:
   FILE                      A Tintwheel world file or a pattern (RLE, .cells,
-                            Life 1.05/1.06, MCell).
+                            Life 1.05/1.06, MCell), gzipped or not; - reads
+                            standard input.
+
+An export to - goes to standard output; one to a pipe, a FIFO or a device
+(/dev/stdout) is written straight to it.
 
 Qt's own options (-platform, -style, -display, -geometry and the like) go to the window.
 )";
@@ -417,6 +422,16 @@ std::string PathText(const std::filesystem::path& path)
     return ShownText(path.native(), 200);
 }
 
+std::string InputText(const std::filesystem::path& path)
+{
+    return IsStandardInput(path) ? "standard input" : PathText(path);
+}
+
+std::string OutputText(const std::filesystem::path& path)
+{
+    return IsStandardOutput(path) ? "standard output" : PathText(path);
+}
+
 // The board as the window would start it: FILE, or a random one, running
 // the rule given in place of its own.
 bool Start(const CommandLine& command, BoardSession& session)
@@ -432,16 +447,16 @@ bool Start(const CommandLine& command, BoardSession& session)
     switch (first.Kind) {
     case FileKind::WorldValues:
     case FileKind::PatternText: return true;
-    case FileKind::Unreadable: return Fail("cannot read " + PathText(command.File) + ": " + first.Error);
+    case FileKind::Unreadable: return Fail("cannot read " + InputText(command.File) + ": " + first.Error);
     case FileKind::Damaged:
     case FileKind::TooLarge: break;
     }
-    return Fail(PathText(command.File) + ": " + first.Error);
+    return Fail(InputText(command.File) + ": " + first.Error);
 }
 
 bool Written(const std::filesystem::path& path, const std::error_code& error)
 {
-    return !error || Fail("cannot write " + PathText(path) + ": " + FileErrorText(error));
+    return !error || Fail("cannot write " + OutputText(path) + ": " + FileErrorText(error));
 }
 
 // The system's words for a file's error come in the user's language, in
@@ -468,6 +483,9 @@ void UseTheUsersLocale()
 int RunHeadless(const CommandLine& command)
 {
     UseTheUsersLocale();
+    // A FIFO named on the command line is written once a program reads it,
+    // as a shell's redirection to it would be.
+    WaitForPipeReaders(true);
     OwnBoard own;
     own.TailLength = own.PreviousTailLength = command.Tail;
     std::mt19937_64 random(

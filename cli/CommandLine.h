@@ -12,8 +12,10 @@
 //   tintwheel --population N [--rule RULE] [--tail T] [--seed N] [FILE]
 //   tintwheel --identify [--generations N] [--rule RULE] [--seed N] [FILE]
 //
-// FILE is a world file or a pattern; without one the board starts at random
-// (--seed makes it repeatable). A pattern brings its rule; --rule takes its
+// FILE is a world file or a pattern, "-" for standard input; without one the
+// board starts at random (--seed makes it repeatable). An export's OUT "-"
+// is standard output; a pipe, a FIFO or a device is written straight to,
+// regular files are replaced whole (AtomicFile.h). A pattern brings its rule; --rule takes its
 // place. The board runs on the same session as the window's. An export
 // prints nothing when it succeeds; --population prints N + 1 lines "G P",
 // the generation and its live cells, and nothing else on standard output;

@@ -40,8 +40,11 @@ struct Target {
     mode_t Permissions = 0;
     uid_t Owner = 0;
     gid_t Group = 0;
-    bool Device = false; // a character device, written in place
+    bool InPlace = false; // a stream, written straight to
+    bool StandardOutput = false;
 };
+
+std::atomic<bool> waitForPipeReaders{false};
 
 // Follows symbolic links in the last component of the name, so that the
 // rename replaces the file a link names and the link stays a link. A link
@@ -52,14 +55,20 @@ std::error_code FindTarget(const fs::path& path, Target& target)
     if (path.empty()) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    // A character device (/dev/null, /dev/full, a terminal) holds nothing to
-    // keep and cannot be renamed over: it takes the bytes as they come, as
-    // any program's output would. stat and not lstat, as /dev/stdout and its
-    // kin are links into /proc that only the kernel can follow.
+    if (IsStandardOutput(path)) {
+        target.Path = path;
+        target.InPlace = target.StandardOutput = true;
+        return {};
+    }
+    // A character device (/dev/null, /dev/full, a terminal) or a pipe holds
+    // nothing to keep and cannot be renamed over: it takes the bytes as they
+    // come, as any program's output would. stat and not lstat, as
+    // /dev/stdout and its kin are links into /proc that only the kernel can
+    // follow.
     if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
-        if (S_ISCHR(info.st_mode)) {
+        if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
             target.Path = path;
-            target.Device = true;
+            target.InPlace = true;
             return {};
         }
         if (S_ISDIR(info.st_mode)) {
@@ -98,8 +107,8 @@ std::error_code FindTarget(const fs::path& path, Target& target)
             return std::make_error_code(std::errc::is_a_directory);
         }
         if (!S_ISREG(info.st_mode)) {
-            // Replacing a pipe, a socket or a block device by a regular file
-            // is never wanted.
+            // Replacing a socket or a block device by a regular file is
+            // never wanted.
             return make_error_code(FileError::NotRegularFile);
         }
 #if TINTWHEEL_KERNEL_FILES
@@ -282,24 +291,71 @@ private:
 
 // ---------------------------------------------------------------- the steps of a write
 
-// Opens a character device for writing in place. O_NONBLOCK only for the
-// open, which a serial line would otherwise hold until a carrier appears;
-// the check after it catches a name swapped for a pipe in between.
-std::error_code OpenDevice(const fs::path& path, int& descriptor)
+// Opens a stream for writing in place: standard output as a descriptor of
+// its own, or a character device or named pipe by name. O_NONBLOCK only for
+// the open, which a serial line would otherwise hold until a carrier
+// appears and a pipe until a reader does (ENXIO at once, without it); the
+// check after it catches a name swapped for a file in between.
+std::error_code OpenStream(const Target& target, int& descriptor)
 {
-    const int opened = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (target.StandardOutput) {
+        const int copied = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (copied < 0) {
+            return LastError();
+        }
+        descriptor = copied;
+        return {};
+    }
+    int opened = ::open(target.Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (opened < 0 && errno == ENXIO) {
+        struct stat info {};
+        if (::stat(target.Path.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode)) {
+            return LastError();
+        }
+        if (!waitForPipeReaders.load(std::memory_order_relaxed)) {
+            return make_error_code(FileError::NoReader);
+        }
+        opened = ::open(target.Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    }
     if (opened < 0) {
         return LastError();
     }
     struct stat info {};
     const int flags = ::fcntl(opened, F_GETFL);
-    if (::fstat(opened, &info) != 0 || !S_ISCHR(info.st_mode) || flags < 0 ||
+    if (::fstat(opened, &info) != 0 || !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) || flags < 0 ||
         ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(opened);
         return make_error_code(FileError::NotRegularFile);
     }
     descriptor = opened;
     return {};
+}
+
+// A write to a stream, with SIGPIPE held back for this thread: a reader
+// that has gone is EPIPE, an error to report like any other, and the
+// signal the kernel raised for it is taken back, so that it neither ends
+// the program (a window, or an export with something to say) nor waits for
+// the mask to lift. One already pending before the write is left alone.
+ssize_t WriteToStream(int descriptor, std::string_view bytes) noexcept
+{
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &pipe, &before);
+    sigset_t pending;
+    sigemptyset(&pending);
+    const bool waiting = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    const int reason = errno;
+    if (written < 0 && reason == EPIPE && !waiting) {
+        const timespec none{};
+        while (::sigtimedwait(&pipe, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = reason;
+    return written;
 }
 
 // Gives the new file the old one's owner and group where the process may
@@ -379,9 +435,9 @@ std::error_code AtomicFile::Open(const fs::path& path)
     targetPermissions = found.Permissions;
     targetOwner = found.Owner;
     targetGroup = found.Group;
-    device = found.Device;
-    if (device) {
-        if (const std::error_code error = OpenDevice(target, descriptor)) {
+    inPlace = found.InPlace;
+    if (inPlace) {
+        if (const std::error_code error = OpenStream(found, descriptor)) {
             return Fail(error);
         }
         return {};
@@ -407,7 +463,8 @@ std::error_code AtomicFile::Write(std::string_view bytes)
         return std::make_error_code(std::errc::bad_file_descriptor);
     }
     while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        const ssize_t written =
+            inPlace ? WriteToStream(descriptor, bytes) : ::write(descriptor, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -430,7 +487,7 @@ std::error_code AtomicFile::Commit()
     if (descriptor < 0) {
         return std::make_error_code(std::errc::bad_file_descriptor);
     }
-    if (device) {
+    if (inPlace) {
         // Nothing to flush or rename; a write error reported only at close
         // still counts.
         const int closing = descriptor;
@@ -464,6 +521,16 @@ std::error_code AtomicFile::Commit()
     heldSlot = -1;
     SyncFolder(target);
     return {};
+}
+
+bool IsStandardOutput(const std::filesystem::path& path) noexcept
+{
+    return path.native() == "-";
+}
+
+void WaitForPipeReaders(bool wait) noexcept
+{
+    waitForPipeReaders.store(wait, std::memory_order_relaxed);
 }
 
 std::error_code WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)

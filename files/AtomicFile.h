@@ -8,14 +8,21 @@
 // cancelled export) removes its temporary, so nothing is left behind.
 //
 // Where the path is a symbolic link, the file it points to is replaced and
-// the link stays. A character device (/dev/null, /dev/full, a terminal) has
-// nothing to keep and is written in place, so its own errors are the ones
-// reported (/dev/full: no_space_on_device). A path that names a folder
-// (is_a_directory), a FIFO, a socket or a block device
-// (FileError::NotRegularFile), or an existing file the user may not write,
-// is refused by Open and left alone, as is a file of the kernel's (/proc,
-// /sys: FileError::NotWritableFile), and so is a file with other hard links
-// (FileError::HasHardLinks), which the new file would part from their name.
+// the link stays. A stream has nothing to keep and is written straight to,
+// with no temporary, so its own errors are the ones reported (/dev/full:
+// no_space_on_device): "-", the program's standard output as it stands
+// (a pipe, a terminal, a file the shell opened, written at its offset); a
+// character device (/dev/null, a terminal, /dev/stdout on one); and a named
+// pipe (/dev/stdout on a pipe, a FIFO). A named pipe that no program reads
+// yet is refused at once (FileError::NoReader), so that a window is never
+// held by one, unless WaitForPipeReaders said to wait, as a shell's
+// redirection waits. A pipe whose reader has gone makes a write fail with
+// broken_pipe, never SIGPIPE. A path that names a folder (is_a_directory),
+// a socket or a block device (FileError::NotRegularFile), or an existing
+// file the user may not write, is refused by Open and left alone, as is a
+// file of the kernel's (/proc, /sys: FileError::NotWritableFile), and so is
+// a file with other hard links (FileError::HasHardLinks), which the new file
+// would part from their name.
 // The new file keeps the old one's permission bits, and its owner and group
 // where the process may give them; the set-user-ID and set-group-ID bits
 // stay only when the owner and group are the old ones and the owner itself
@@ -70,7 +77,7 @@ private:
     mode_t targetPermissions = 0;
     uid_t targetOwner = 0;
     gid_t targetGroup = 0;
-    bool device = false;   // a character device, written in place
+    bool inPlace = false;  // a stream, written straight to
     std::string temporary; // empty until created
     int heldSlot = -1;     // where the interrupt handler finds the temporary
     int descriptor = -1;
@@ -78,6 +85,13 @@ private:
     bool committed = false;
     std::error_code failure;
 };
+
+// The name of standard output for Open: "-".
+[[nodiscard]] bool IsStandardOutput(const std::filesystem::path& path) noexcept;
+
+// For the whole process: whether Open waits for a program to read a named
+// pipe that none reads yet (true), or refuses it at once (false, the start).
+void WaitForPipeReaders(bool wait) noexcept;
 
 // Open, Write and Commit in one: path holds exactly bytes, or keeps what it
 // held.

@@ -15,6 +15,7 @@ public:
         case FileError::NotWritableFile: return "This is not a file Tintwheel can write: no file can be made beside it";
         case FileError::HasHardLinks:
             return "The file has other hard links; Tintwheel replaces a file whole and would break them";
+        case FileError::NoReader: return "A named pipe that no program reads";
         }
         return "Unknown file error";
     }
@@ -40,6 +41,9 @@ std::string FileErrorText(const std::error_code& error)
     }
     if (error == std::errc::no_space_on_device) {
         return "The device is full: no space is left on it";
+    }
+    if (error == std::errc::broken_pipe) {
+        return "The pipe was closed: nothing reads it any more";
     }
 #ifdef EDQUOT
     if (error == std::error_condition(EDQUOT, std::generic_category())) {

@@ -13,8 +13,11 @@ InputFile::InputFile(const std::filesystem::path& path) : stream(&buffer)
 {
     stream.imbue(std::locale::classic());
     // O_NONBLOCK: opening a FIFO returns at once instead of waiting for a
-    // writer. It changes nothing for a regular file.
-    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // writer. It changes nothing for a regular file. Standard input is a
+    // descriptor of its own, so that closing it leaves the program's.
+    const bool standardInput = IsStandardInput(path);
+    const int opened = standardInput ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                                     : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (opened < 0) {
         error = {errno, std::generic_category()};
         stream.setstate(std::ios::eofbit | std::ios::failbit);
@@ -25,7 +28,7 @@ InputFile::InputFile(const std::filesystem::path& path) : stream(&buffer)
         error = {errno, std::generic_category()};
     } else if (S_ISDIR(info.st_mode)) {
         error = std::make_error_code(std::errc::is_a_directory);
-    } else if (!S_ISREG(info.st_mode)) {
+    } else if (!S_ISREG(info.st_mode) && !standardInput) {
         error = make_error_code(FileError::NotRegularFile);
     }
     if (error) {
@@ -67,6 +70,11 @@ InputFile::Buffer::int_type InputFile::Buffer::underflow()
         setg(bytes, bytes, bytes + count);
         return traits_type::to_int_type(*gptr());
     }
+}
+
+bool IsStandardInput(const std::filesystem::path& path) noexcept
+{
+    return path.native() == "-";
 }
 
 bool ReadRest(std::istream& in, std::string& text, std::size_t limit)

@@ -1,6 +1,9 @@
 // Reading a file the user named, as a stream, without ever blocking on it.
 //
-// Only a regular file is read. The name is opened without blocking (a FIFO
+// The name "-" is the program's standard input, read as it comes, whatever
+// it is (a pipe, a terminal, a file the shell opened): the one stream that
+// is read, and the one read that may wait, for the command line's sake.
+// Otherwise only a regular file is read. The name is opened without blocking (a FIFO
 // with no writer would otherwise hold the thread until one appears) and then
 // what was opened is checked, so no one can swap the name for a pipe between
 // a check and the open. A FIFO, a socket, a device or a folder is refused
@@ -57,4 +60,7 @@ private:
 
 // Reads what is left of in, up to limit bytes, into text. False when the
 // stream holds more than limit bytes (text then holds the first limit).
+// Whether path names standard input for InputFile: "-".
+[[nodiscard]] bool IsStandardInput(const std::filesystem::path& path) noexcept;
+
 bool ReadRest(std::istream& in, std::string& text, std::size_t limit);

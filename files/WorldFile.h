@@ -39,10 +39,11 @@
 
 // Writes the world to path, creating the file or replacing it whole. Keeps
 // an existing file's permission bits. Where path is a symbolic link, the file
-// it points to is replaced and the link stays. A character device is written
-// in place (AtomicFile.h). A path that names a folder, a FIFO, a socket or a
-// block device, or an existing file the user may not write, is refused and
-// left alone. Returns an empty error_code on success.
+// it points to is replaced and the link stays. A stream ("-", a character
+// device, a named pipe that a program reads) is written in place
+// (AtomicFile.h). A path that names a folder, a socket or a block device, a
+// named pipe no program reads, or an existing file the user may not write,
+// is refused and left alone. Returns an empty error_code on success.
 [[nodiscard]] std::error_code SaveWorldFile(const World& world, const std::filesystem::path& path);
 
 // The text with the line that names the rule and the tail, where the rule

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <future>
 #include <memory>
@@ -70,20 +71,46 @@ struct DataClearer {
     void operator()(WebPData* data) const noexcept { WebPDataClear(data); }
 };
 
-// Lossless at the fastest effort: a frame's picture is a few flat colours
-// in squares, which the colour-index transform and back references take
-// well at any effort, and the time goes into the frames' count, not their
-// size.
-bool LosslessConfig(WebPConfig& config)
+// Lossless, at an effort chosen for each frame by its size and what it
+// shows. Effort 0 is the fastest, and does well on a busy picture, but it
+// finds no back references and codes a flat one at close to a bit a pixel:
+// a glider's tail across the board's edge makes a frame of the whole board,
+// nearly all black, that takes 27 KB at effort 0 and 340 bytes at effort 1,
+// and a glider's loop came out five times its GIF. So:
+// - a frame of at most a quarter of the picture (a spaceship and its tail)
+//   costs little at any effort: effort 4 at quality 50, a few per cent
+//   smaller than effort 1 (effort 6 at quality 100: 30 times the time for
+//   0 to 3 % more);
+// - a larger frame that is mostly flat (fewer than one cell in eight
+//   differs from the one on its left: a glider's 0.007, a pulsar's 0.011,
+//   a soup's 0.05 and up) takes effort 1;
+// - a busy one of the whole board at 1x or less takes effort 1 too, half
+//   the bytes of effort 0 for a fifth more time;
+// - a busy one beyond that (a soup at 2x and 4x, 1 000 000 pixels and more)
+//   takes effort 0, which keeps its export within about 1.2 times the
+//   GIF's time, at a sixth of its size.
+struct Efforts {
+    WebPConfig Small;
+    WebPConfig Flat;
+    WebPConfig Busy;
+};
+
+bool LosslessConfig(WebPConfig& config, int method, float quality)
 {
     if (WebPConfigInit(&config) == 0) {
         return false;
     }
     config.lossless = 1;
-    config.method = 0;
-    config.quality = 0;
+    config.method = method;
+    config.quality = quality;
     config.exact = 1;
     return WebPValidateConfig(&config) != 0;
+}
+
+bool LosslessConfigs(Efforts& efforts)
+{
+    return LosslessConfig(efforts.Small, 4, 50) && LosslessConfig(efforts.Flat, 1, 0) &&
+           LosslessConfig(efforts.Busy, 0, 0);
 }
 
 // A frame's pixels are libwebp's 0xAARRGGBB words, as the painter's RGB canvas writes them.
@@ -137,8 +164,9 @@ struct FrameJob {
 // into the muxer in order as their workers finish.
 class FrameQueue {
 public:
-    explicit FrameQueue(const WebPConfig& encoding)
-        : config(encoding), workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4))
+    FrameQueue(const Efforts& encoding, int pictureSide)
+        : efforts(encoding), side(pictureSide),
+          workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4))
     {
     }
 
@@ -183,11 +211,12 @@ public:
         job->Info.blend_method = WEBP_MUX_NO_BLEND;
         FrameJob& started = *job;
         jobs.push_back(std::move(job));
+        const WebPConfig& config = Effort(picture, left, top, width, height);
         try {
-            started.Encoded = std::async(std::launch::async, [&started, this] { started.Encode(config); });
+            started.Encoded = std::async(std::launch::async, [&started, &config] { started.Encode(config); });
         } catch (const std::system_error&) {
             // No thread to be had: this frame is encoded when it is wanted, on this one.
-            started.Encoded = std::async(std::launch::deferred, [&started, this] { started.Encode(config); });
+            started.Encoded = std::async(std::launch::deferred, [&started, &config] { started.Encode(config); });
         }
         return {};
     }
@@ -204,6 +233,30 @@ public:
     }
 
 private:
+    // The encoder's settings for a frame, as Efforts tells.
+    const WebPConfig& Effort(const ArgbCanvas& picture, int left, int top, int width, int height) const noexcept
+    {
+        const std::int64_t area = std::int64_t{width} * height;
+        if (area * 4 <= std::int64_t{side} * side) {
+            return efforts.Small;
+        }
+        if (area <= std::int64_t{BoardPixels} * BoardPixels) {
+            return efforts.Flat;
+        }
+        // The cells' colours, each at its top-left pixel, which no live mark covers.
+        const int cell = picture.CellSide();
+        std::int64_t cells = 0;
+        std::int64_t edges = 0;
+        for (int y = top / cell; y < (top + height) / cell; ++y) {
+            const std::uint32_t* row = picture.Row(y * cell);
+            for (int x = left / cell + 1; x < (left + width) / cell; ++x) {
+                ++cells;
+                edges += row[x * cell] != row[(x - 1) * cell] ? 1 : 0;
+            }
+        }
+        return edges * 8 < cells ? efforts.Flat : efforts.Busy;
+    }
+
     std::error_code PushOldest(WebPMux& mux)
     {
         const std::unique_ptr<FrameJob> job = std::move(jobs.front());
@@ -218,7 +271,8 @@ private:
                    : std::make_error_code(std::errc::not_enough_memory);
     }
 
-    const WebPConfig& config;
+    const Efforts& efforts;
+    int side;
     int workers;
     std::deque<std::unique_ptr<FrameJob>> jobs;
 };
@@ -260,8 +314,8 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
     }
     KeepFreedMemory();
 
-    WebPConfig config;
-    if (!LosslessConfig(config)) {
+    Efforts efforts;
+    if (!LosslessConfigs(efforts)) {
         return {VP8_ENC_ERROR_INVALID_CONFIGURATION, WebpCategory()};
     }
     const int side = BoardPixels * options.Scale;
@@ -276,8 +330,8 @@ std::error_code WriteWebpAnimation(const std::filesystem::path& path, const Worl
     }
 
     ArgbCanvas canvas(ToArgb{}, options.Scale, options.LiveMarks);
-    // Declared after the config: its workers finish before it goes.
-    FrameQueue frames(config);
+    // Declared after the configs: its workers finish before they go.
+    FrameQueue frames(efforts, side);
     const int cellSide = canvas.CellSide();
     const std::error_code error = DriveFrames(
         plan, tailLength, options, canvas,

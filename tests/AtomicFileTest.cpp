@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +67,110 @@ TEST_F(AtomicFileTest, CharacterDevicesAreWrittenInPlace)
         }
         EXPECT_EQ(Listing(folder_), before) << "no temporary, and the link stays a link";
     }
+}
+
+// A named pipe is written straight to its reader, through a link too, with
+// no temporary beside it; one that no program reads is refused at once (a
+// window must not wait on it), unless the process waits for readers, as
+// the command line does.
+TEST_F(AtomicFileTest, NamedPipesAreWrittenStraightToTheirReader)
+{
+    const fs::path fifo = folder_ / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("pipe", folder_ / "link");
+    const auto before = Listing(folder_);
+    for (const fs::path& path : {fifo, folder_ / "link"}) {
+        SCOPED_TRACE(path);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        // Within a pipe's buffer, so that the write does not wait for the read.
+        const std::string bytes = "x = 3, y = 3\nbo$2bo$3o!\n" + path.filename().string();
+        EXPECT_EQ(WriteFileAtomically(path, bytes), std::error_code());
+        std::string read(bytes.size() + 10, '\0');
+        const ssize_t count = ::read(reader, read.data(), read.size());
+        ::close(reader);
+        EXPECT_EQ(read.substr(0, static_cast<std::size_t>(std::max<ssize_t>(count, 0))), bytes);
+        EXPECT_EQ(Listing(folder_), before);
+    }
+
+    EXPECT_EQ(WriteFileAtomically(fifo, "unread"), make_error_code(FileError::NoReader));
+    EXPECT_EQ(FileErrorText(make_error_code(FileError::NoReader)), "A named pipe that no program reads");
+
+    std::string received;
+    std::thread reading([&] {
+        std::ifstream in(fifo, std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    WaitForPipeReaders(true);
+    // Beyond a pipe's buffer: written as the reader takes it.
+    const std::string large(1 << 20, 'o');
+    const std::error_code waited = WriteFileAtomically(fifo, large);
+    WaitForPipeReaders(false);
+    reading.join();
+    EXPECT_EQ(waited, std::error_code());
+    EXPECT_EQ(received, large);
+    EXPECT_EQ(Listing(folder_), before);
+}
+
+// A block device (a disk) is no stream to write in place: it stays refused,
+// where the test may make one (root with CAP_MKNOD).
+TEST_F(AtomicFileTest, ABlockDeviceIsRefused)
+{
+    const fs::path disk = folder_ / "disk";
+    if (::mknod(disk.c_str(), S_IFBLK | 0600, ::makedev(7, 200)) != 0) {
+        GTEST_SKIP() << "cannot make a block device here";
+    }
+    const auto before = Listing(folder_);
+    EXPECT_EQ(WriteFileAtomically(disk, "x"), make_error_code(FileError::NotRegularFile));
+    EXPECT_EQ(Listing(folder_), before);
+}
+
+// A reader that has gone is an error to report, not SIGPIPE: the writer
+// lives on to say so, and no signal is left pending for it.
+TEST_F(AtomicFileTest, APipeWhoseReaderHasGoneIsABrokenPipe)
+{
+    const fs::path fifo = folder_ / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string end = EndOfChild([&] {
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        AtomicFile file;
+        if (reader < 0 || file.Open(fifo)) {
+            return 10;
+        }
+        ::close(reader);
+        const std::error_code error = file.Write(std::string(100000, 'x'));
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (::sigpending(&pending) != 0 || sigismember(&pending, SIGPIPE) != 0) {
+            return 11;
+        }
+        if (error != std::errc::broken_pipe || file.Commit() != error) {
+            return 12;
+        }
+        return FileErrorText(error) == "The pipe was closed: nothing reads it any more" ? 0 : 13;
+    });
+    EXPECT_EQ(end, "exit 0");
+}
+
+// "-" is standard output as it stands: a file the shell opened is written
+// at its offset, not replaced, and stays the program's output afterwards.
+TEST_F(AtomicFileTest, DashIsStandardOutputWrittenWhereItStands)
+{
+    const fs::path path = folder_ / "out.rle";
+    WriteBytes(path, "");
+    const std::string end = EndOfChild([&] {
+        const int out = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::write(STDOUT_FILENO, "before\n", 7) != 7) {
+            return 10;
+        }
+        if (!IsStandardOutput("-") || IsStandardOutput("./-") || WriteFileAtomically("-", "bo$2bo$3o!\n")) {
+            return 11;
+        }
+        return ::write(STDOUT_FILENO, "after\n", 6) == 6 ? 0 : 12;
+    });
+    EXPECT_EQ(end, "exit 0");
+    EXPECT_EQ(ReadBytes(path), "before\nbo$2bo$3o!\nafter\n");
+    EXPECT_EQ(Listing(folder_).size(), 1U) << "no temporary, and no file named -";
 }
 
 // The kernel's files look regular, and root may write some in place, but no

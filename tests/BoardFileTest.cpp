@@ -7,12 +7,14 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -241,6 +243,64 @@ std::string FileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// "-" is standard input, read as it comes from a pipe, gzipped or not, and
+// held to the same bound as a file: a stream far beyond it is refused once
+// the bound is passed, not read to its end.
+TEST_F(BoardFileTest, DashReadsStandardInputWithinTheFilesBound)
+{
+    const std::string glider = "x = 3, y = 3\nbo$2bo$3o!\n";
+    const std::string gzipped = Gzipped(glider);
+    const struct {
+        const char* name;
+        std::function<void(int)> write; // into the pipe's end, in a process of its own
+        FileKind kind;
+        const char* error;
+    } cases[] = {
+        {"RLE", [&](int end) { static_cast<void>(::write(end, glider.data(), glider.size())); }, FileKind::PatternText,
+         ""},
+        {"gzipped RLE", [&](int end) { static_cast<void>(::write(end, gzipped.data(), gzipped.size())); },
+         FileKind::PatternText, ""},
+        {"endless",
+         [](int end) {
+             const std::string block(1 << 16, 'b');
+             while (::write(end, block.data(), block.size()) > 0) {
+             }
+         },
+         FileKind::Damaged, "too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = ExitStatusOfChild([&] {
+            int ends[2];
+            if (::pipe(ends) != 0) {
+                return 10;
+            }
+            const pid_t writer = ::fork();
+            if (writer == 0) {
+                ::close(ends[0]);
+                c.write(ends[1]);
+                ::_exit(0);
+            }
+            if (writer < 0 || ::dup2(ends[0], STDIN_FILENO) < 0) {
+                return 11;
+            }
+            ::close(ends[1]);
+            World world = Filled(Untouched);
+            Pattern pattern = Sentinel();
+            std::string error;
+            const FileKind kind = ReadWorldOrPattern("-", world, pattern, error);
+            ::close(STDIN_FILENO);
+            ::close(ends[0]);
+            ::waitpid(writer, nullptr, 0);
+            if (kind != c.kind || error.find(c.error) == std::string::npos) {
+                return 1;
+            }
+            return kind != FileKind::PatternText || (pattern.Width == 3 && pattern.Height == 3) ? 0 : 2;
+        });
+        EXPECT_EQ(status, 0);
+    }
 }
 
 // Golly's collection keeps patterns gzipped: a .gz file (made by the gzip

@@ -3,6 +3,7 @@
 #include "DecodedAnimation.h"
 #include "LoopOracle.h"
 #include "FolderTest.h"
+#include "GifAnimation.h"
 #include "PixelSurface.h"
 #include "WebpAnimation.h"
 
@@ -192,6 +193,46 @@ TEST_F(WebpAnimationTest, ALoopIsOnePeriodThatCloses)
     options.Generations = 300;
     EXPECT_EQ(WriteWebpAnimation(refused, glider.current, glider.next, glider.tail, options), LoopError::Unsettled);
     EXPECT_FALSE(fs::exists(refused));
+}
+
+const char* const Copperhead[] = {
+    ".OO..OO.", "...OO...", "...OO...", "O.O..O.O", "O......O", "........",
+    "O......O", ".OO..OO.", "..OOOO..", "........", "...OO...", "...OO...",
+};
+
+// The WebP is never larger than the GIF of the same frames, and a soup's is
+// at most a quarter of it: frames of a small spaceship's tail, or of its
+// tail across the board's edge (the whole board, nearly all black), and
+// whole-board frames of a busy soup. File sizes are the encoders' own and
+// the same on every run.
+TEST_F(WebpAnimationTest, TheWebpIsNoLargerThanTheGif)
+{
+    const struct {
+        const char* name;
+        std::function<void(TestBoard&)> setUp;
+        bool loop;
+        double mostOfTheGif;
+    } cases[] = {
+        {"a glider's loop", [](TestBoard& b) { b.SetLive(PictureCells(Glider, 10, 10)); }, true, 1.0},
+        {"a copperhead's loop", [](TestBoard& b) { b.SetLive(PictureCells(Copperhead, 40, 40)); }, true, 1.0},
+        {"a pulsar's loop", [](TestBoard& b) { b.SetLive(PictureCells(Pulsar, 40, 40)); }, true, 1.0},
+        {"a soup", [](TestBoard& b) { Soup(b, 4); }, false, 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBoard board;
+        c.setUp(board);
+        AnimationOptions options;
+        options.ClosedLoop = c.loop;
+        options.Generations = c.loop ? 2000 : 40;
+        const fs::path gif = folder_ / "sized.gif";
+        const fs::path webp = folder_ / "sized.webp";
+        ASSERT_FALSE(WriteAnimation(gif, board.current, board.next, board.tail, options));
+        ASSERT_FALSE(WriteWebpAnimation(webp, board.current, board.next, board.tail, options));
+        const auto gifBytes = static_cast<double>(fs::file_size(gif));
+        const auto webpBytes = static_cast<double>(fs::file_size(webp));
+        EXPECT_LE(webpBytes, gifBytes * c.mostOfTheGif) << "GIF " << gifBytes << " bytes, WebP " << webpBytes;
+    }
 }
 
 TEST_F(WebpAnimationTest, RefusalsAndCancelsLeaveTheOldFileAlone)

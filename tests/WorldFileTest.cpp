@@ -340,14 +340,14 @@ TEST_F(WorldFileTest, SaveRefusesWhatItMustNotReplace)
              fs::create_symlink("folder", f / "link");
          },
          "link", std::make_error_code(std::errc::is_a_directory)},
-        {"a named pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "pipe").c_str(), 0644), 0); }, "pipe",
-         make_error_code(FileError::NotRegularFile)},
+        {"a named pipe no program reads", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "pipe").c_str(), 0644), 0); },
+         "pipe", make_error_code(FileError::NoReader)},
         {"a link to a named pipe",
          [](const fs::path& f) {
              ASSERT_EQ(::mkfifo((f / "pipe").c_str(), 0644), 0);
              fs::create_symlink("pipe", f / "link");
          },
-         "link", make_error_code(FileError::NotRegularFile)},
+         "link", make_error_code(FileError::NoReader)},
         {"a socket",
          [](const fs::path& f) {
              const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);

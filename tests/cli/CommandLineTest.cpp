@@ -321,7 +321,8 @@ struct ProgramRun {
 
 // The program with no display at all: no DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM in its environment.
-ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path& folder)
+ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path& folder,
+                      const fs::path& input = "/dev/null")
 {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -346,7 +347,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path&
     const fs::path out = folder / "stdout", err = folder / "stderr";
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = 0;
@@ -412,6 +413,56 @@ TEST_F(CommandLineRunTest, ExportsRunWithoutADisplay)
             EXPECT_NE(run.Errors.find(c.says), std::string::npos) << run.Errors;
         }
     }
+}
+
+// "-" is standard output for every export, written in place with the bytes
+// a file export gets, and standard input for FILE, gzipped or not; the
+// messages name them so.
+TEST_F(CommandLineRunTest, DashIsStandardOutputAndStandardInput)
+{
+    const fs::path files = CaseFolder("dash");
+    const fs::path pattern = files / "glider.rle";
+    WriteBytes(pattern, "x = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n");
+    const fs::path gzipped = files / "glider.rle.gz";
+    ASSERT_EQ(std::system(("gzip -c '" + pattern.string() + "' >'" + gzipped.string() + "'").c_str()), 0);
+    const struct {
+        const char* option;
+        std::vector<std::string> more;
+    } exports[] = {
+        {"--export-rle", {"--generation", "3"}},
+        {"--export-png", {"--scale", "2"}},
+        {"--export-gif", {"--generations", "6"}},
+        {"--export-webp", {"--generations", "6"}},
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.option);
+        const fs::path file = files / "export";
+        std::vector<std::string> toFile{e.option, file.string()};
+        toFile.insert(toFile.end(), e.more.begin(), e.more.end());
+        std::vector<std::string> toDash{e.option, "-"};
+        toDash.insert(toDash.end(), e.more.begin(), e.more.end());
+        toFile.push_back(pattern.string());
+        ASSERT_EQ(RunProgram(toFile, folder_).Status, 0);
+        const std::string expected = ReadBytes(file);
+        ASSERT_FALSE(expected.empty());
+        for (const fs::path& input : {pattern, gzipped}) {
+            SCOPED_TRACE(input);
+            std::vector<std::string> arguments = toDash;
+            arguments.push_back("-");
+            const ProgramRun run = RunProgram(arguments, folder_, input);
+            EXPECT_EQ(run.Status, 0) << run.Errors;
+            EXPECT_EQ(run.Errors, "");
+            EXPECT_TRUE(run.Output == expected) << "standard output is not the file's bytes";
+        }
+        EXPECT_FALSE(fs::exists(folder_ / "-"));
+    }
+    const ProgramRun empty = RunProgram({"--export-rle", "-", "-"}, folder_);
+    EXPECT_EQ(empty.Status, 1);
+    EXPECT_EQ(empty.Errors, "tintwheel: standard input: The file holds no world or pattern.\n");
+    EXPECT_EQ(empty.Output, "");
+    const CommandLine parsed = ParseCommandLine({"tintwheel", "--export-gif=-", "-"});
+    EXPECT_EQ(parsed.Output, "-");
+    EXPECT_EQ(parsed.File, "-");
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 # in plain words; text from outside (a file's rule, a file name) reaches the
 # terminal cleaned, on one short line; file names are bytes, not UTF-8; and
 # an export stopped by Ctrl+C, SIGTERM, SIGHUP or SIGQUIT dies by that
-# signal, leaves no temporary file and the old output as it was.
+# signal, leaves no temporary file and the old output as it was; exports go
+# to standard output (-), pipes and FIFOs, and - reads standard input.
 #   CommandLineE2E.sh TINTWHEEL GIF_FRAMES
 set -euo pipefail
 source "$(dirname "$0")/E2ECommon.sh"
@@ -70,7 +71,6 @@ if [ -r /proc/self/mem ]; then
     expect 1 "tintwheel: cannot read /proc/self/mem: Input/output error" --export-rle mem.rle /proc/self/mem
     [ ! -e mem.rle ] || fail "/proc/self/mem: mem.rle written"
 fi
-expect 1 "tintwheel: cannot write pipe: Not a regular file" --export-gif pipe --generations 2
 {
     echo "x = 126, y = 97"
     echo "126o96\$o!"
@@ -88,6 +88,55 @@ elif [ "$(id -u)" != 0 ]; then
     expect 1 "cannot read glider.rle: Permission denied" --export-png p.png glider.rle
     chmod 644 glider.rle
 fi
+
+step "exports go to standard output (-), pipes and FIFOs; - reads standard input"
+printf 'x = 3, y = 3\nbo$2bo$3o!\n' >glider.rle
+"$APP" --export-rle glider-out.rle glider.rle
+"$APP" --export-rle - glider.rle | cat >dash.rle
+cmp -s dash.rle glider-out.rle || fail "--export-rle - | cat: $(cat dash.rle)"
+grep -qx 'bo$2bo$3o!' dash.rle || fail "--export-rle -: no cells in $(cat dash.rle)"
+"$APP" --export-gif glider.gif --generations 20 glider.rle
+"$APP" --export-gif /dev/stdout --generations 20 glider.rle | cat >stdout.gif
+cmp -s stdout.gif glider.gif || fail "--export-gif /dev/stdout | cat differs from the file export"
+"$APP" --export-webp glider.webp --generations 20 glider.rle
+"$APP" --export-webp - --generations 20 glider.rle | cat >stdout.webp
+cmp -s stdout.webp glider.webp || fail "--export-webp - | cat differs from the file export"
+"$APP" --export-png glider.png glider.rle
+"$APP" --export-png - glider.rle >redirected.png
+cmp -s redirected.png glider.png || fail "--export-png - >file differs from the file export"
+[ -z "$(compgen -G 'stdout.*.*' || true)" ] && [ ! -e ./- ] || fail "a temporary or a file named - was left: $(ls)"
+rm -f fifo && mkfifo fifo
+cat fifo >from-fifo.gif &
+EXPORT=$!
+expect 0 "" --export-gif fifo --generations 20 glider.rle
+wait "$EXPORT"
+EXPORT=""
+cmp -s from-fifo.gif glider.gif || fail "a FIFO read by a background cat got other bytes"
+[ -p fifo ] || fail "the FIFO was replaced"
+cat glider.rle | "$APP" --export-rle - - >piped.rle
+cmp -s piped.rle glider-out.rle || fail "- from a pipe: $(cat piped.rle)"
+gzip -c glider.rle | "$APP" --export-rle - - >gzipped.rle
+cmp -s gzipped.rle glider-out.rle || fail "- from a gzipped pipe: $(cat gzipped.rle)"
+code=0
+"$APP" --export-rle out.rle - </dev/null 2>err || code=$?
+[ "$code" = 1 ] && grep -qF "tintwheel: standard input: The file holds no world or pattern." err ||
+    fail "empty standard input: $code $(cat err)"
+# A reader that stops at the first byte: the export ends, saying why, with no temporary.
+for target in - /dev/stdout; do
+    set +o pipefail
+    "$APP" --export-gif "$target" --generations 400 --scale 4 --seed 3 2>err | head -c1 >/dev/null
+    code=${PIPESTATUS[0]}
+    set -o pipefail
+    [ "$code" = 1 ] || fail "$target into head -c1: status $code, $(cat err)"
+    grep -qxF "tintwheel: cannot write $([ "$target" = - ] && echo "standard output" || echo "$target"): The pipe was closed: nothing reads it any more" err ||
+        fail "$target into head -c1 said: $(cat err)"
+done
+expect 0 "" --export-webp /dev/null --generations 2
+expect 0 "" --export-rle /dev/null glider.rle
+expect 1 "tintwheel: cannot write $FOLDER: A folder, not a regular file" --export-rle "$FOLDER" glider.rle
+python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1])' socket
+expect 1 "tintwheel: cannot write socket: Not a regular file" --export-rle socket glider.rle
+expect 2 "each do one thing; give one" --export-rle - --export-gif - glider.rle
 
 step "an export stopped by a signal leaves no temporary file and the old output"
 # The old output, which must stay byte for byte.
