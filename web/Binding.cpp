@@ -93,6 +93,7 @@ private:
 
 std::array<std::uint32_t, static_cast<std::size_t>(BoardPixels) * BoardPixels> Pixels{};
 bool LiveMarks = false;
+TailRamp Colours = TailRamp::Rainbow;
 
 // What the picture shows, once painted.
 struct Picture {
@@ -100,6 +101,7 @@ struct Picture {
     std::int32_t Tail = 0;
     int States = 2; // the rule's, which colours its dying cells
     bool LiveMarks = false;
+    TailRamp Colours = TailRamp::Rainbow;
 };
 std::optional<Picture> Painted;
 std::array<std::int32_t, 4> Box{};
@@ -574,16 +576,44 @@ EMSCRIPTEN_KEEPALIVE void tw_set_live_marks(int shown)
     LiveMarks = shown != 0;
 }
 
+// The tail's colours: the ramps' names and titles, "name\ttitle" a line in
+// their order, and which of them paints (its place in that order).
+EMSCRIPTEN_KEEPALIVE const char* tw_colours_names()
+{
+    std::string names;
+    for (const TailRampName& ramp : TailRampNames) {
+        names.append(ramp.Name).append("\t").append(ramp.Title).append("\n");
+    }
+    return Out(names);
+}
+
+EMSCRIPTEN_KEEPALIVE void tw_set_colours(int place)
+{
+    if (place >= 0 && static_cast<std::size_t>(place) < std::size(TailRampNames)) {
+        Colours = TailRampNames[static_cast<std::size_t>(place)].Ramp;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE int tw_colours()
+{
+    for (std::size_t place = 0; place < std::size(TailRampNames); ++place) {
+        if (TailRampNames[place].Ramp == Colours) {
+            return static_cast<int>(place);
+        }
+    }
+    return 0;
+}
+
 // Paints into the 500 x 500 RGBA picture what differs from the picture the
 // page last took, or the whole board when the tail or the marks changed, and
 // returns its first byte. tw_painted_box then says which pixels changed.
 EMSCRIPTEN_KEEPALIVE std::uint8_t* tw_paint()
 {
     const Board& board = Act().OnBoard();
-    const CellColours colours(board.TailLength, board.Rule.States());
+    const CellColours colours(board.TailLength, board.Rule.States(), Colours);
     PageSurface surface(RgbCanvas(Pixels.data(), BoardPixels, 1, LiveMarks));
     if (Painted && Painted->Tail == board.TailLength && Painted->States == board.Rule.States() &&
-        Painted->LiveMarks == LiveMarks) {
+        Painted->LiveMarks == LiveMarks && Painted->Colours == Colours) {
         PaintChanges(surface, Painted->Cells, board.Current, colours);
     } else {
         PaintWorld(surface, board.Current, colours);
@@ -591,6 +621,7 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* tw_paint()
         Painted->Tail = board.TailLength;
         Painted->States = board.Rule.States();
         Painted->LiveMarks = LiveMarks;
+        Painted->Colours = Colours;
     }
     Painted->Cells = board.Current;
     Box = surface.Box();

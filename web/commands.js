@@ -49,6 +49,22 @@ export function makeCommands(page) {
       api.setLiveMarks(page.view.liveMarks ? 1 : 0);
       page.dirty = true;
     },
+    colours(place) {
+      api.setColours(place);
+      $("colours").value = String(api.colours());
+      page.dirty = true;
+    },
+    nextColours() {
+      this.colours((api.colours() + 1) % $("colours").options.length);
+    },
+    calm(on) {
+      page.view.calm = on;
+      $("calm").checked = on;
+      if (!on) {
+        $("fade").style.opacity = "0";
+      }
+      page.dirty = true;
+    },
     rule(text) {
       stopLinkRun(page, false);
       const error = ruleError(page, text);

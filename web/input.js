@@ -89,6 +89,19 @@ export function wireInput(page, commands) {
     }
   });
 
+  const colours = $("colours");
+  api.coloursNames().split("\n").filter((line) => line !== "").forEach((line, place) => {
+    colours.add(new Option(line.split("\t")[1], String(place)));
+  });
+  colours.addEventListener("change", () => {
+    commands.colours(Number(colours.value));
+    handBackKeys(page);
+  });
+  $("calm").addEventListener("change", () => {
+    commands.calm($("calm").checked);
+    handBackKeys(page);
+  });
+
   const chooser = $("creature");
   for (let i = 0; i < api.creatureCount(); ++i) {
     chooser.add(new Option(api.creatureName(i), String(i)));
@@ -232,6 +245,8 @@ function keyActions(page, commands) {
     "shorter-tail": () => commands.tail(page.api.tail() - 1),
     "longer-tail": () => commands.tail(page.api.tail() + 1),
     "live-marks": () => commands.liveMarks(),
+    "next-colours": () => commands.nextColours(),
+    calm: () => commands.calm(!page.view.calm),
     help: () => commands.help(),
     "stop-when-settled": () => commands.stopWhenSettled(),
   };

@@ -73,8 +73,11 @@ function frame(page, now) {
   watchLinkRun(page);
   showRunning(page);
   run.lastFrame = now;
-  if (page.dirty) {
+  // Calm mode: a new picture a third of a second after the last at the
+  // soonest, whatever the run's speed.
+  if (page.dirty && (!page.view.calm || now - page.view.calmShown >= 334)) {
     paint(page);
+    page.view.calmShown = now;
   }
 }
 

@@ -73,6 +73,17 @@ export function drawOutline(page) {
 // so only its box of changed pixels goes onto the canvas.
 export function paint(page) {
   const api = page.api;
+  if (page.view.calm) {
+    // The picture before goes over the board and fades out as the new one
+    // shows beneath it.
+    const fade = $("fade");
+    fade.classList.remove("fading");
+    fade.style.opacity = "1";
+    fade.getContext("2d").drawImage($("board"), 0, 0);
+    void fade.offsetWidth; // the opacity of 1 takes before the transition starts
+    fade.classList.add("fading");
+    fade.style.opacity = "0";
+  }
   const side = api.boardPixels();
   const pointer = api.paint();
   const [left, top, width, height] = int32s(page, api.paintedBox(), 4);
@@ -165,7 +176,7 @@ export function fitBoard(page) {
   const ratio = window.devicePixelRatio || 1;
   const scale = Math.max(1, Math.floor(ratio));
   const side = (page.api ? page.api.boardPixels() : 500) * scale / ratio;
-  for (const canvas of [$("board"), $("outline")]) {
+  for (const canvas of [$("board"), $("fade"), $("outline")]) {
     canvas.style.width = side + "px";
     canvas.style.height = side + "px";
   }

@@ -322,6 +322,44 @@ class ControlsTest(PageTest):
                 self.assertEqual(self.js("tintwheel.api.generation()"), board)
                 self.assertEqual(self.message(), said + ": stopped before generation 5\u2009000")
 
+    def test_tail_colours_and_calm_mode_by_keys(self):
+        """C goes round the tail colours, each pixel for pixel the desktop's --colours export; K turns calm mode on:
+        at Fast the board's picture then changes at most three times a second, where plain it changes at every
+        frame."""
+        self.open("seed=7&paused")
+        self.focus_page()
+        self.press("s" * 30)
+        for place, colours in enumerate(("cividis", "greys", "fire", "ice", "rainbow"), start=1):
+            self.press("c")
+            self.assertSamePicture(self.canvas_rgb(),
+                                   desktop_picture(["--seed", "7", "--colours", colours], 30, 50), colours)
+            self.assertEqual(self.js("document.getElementById('colours').value"), str(place % 5))
+        changes = """const done = arguments[0];
+            const board = document.getElementById('board').getContext('2d');
+            let last = null, changes = 0;
+            const start = performance.now();
+            function look() {
+              const d = board.getImageData(0, 0, 500, 500).data;
+              let h = 0;
+              for (let i = 0; i < d.length; i += 4) h = (Math.imul(h, 31) + d[i] + 7 * d[i + 1] + 13 * d[i + 2]) | 0;
+              if (last !== null && h !== last) changes++;
+              last = h;
+              if (performance.now() - start < 2000) requestAnimationFrame(look); else done(changes);
+            }
+            requestAnimationFrame(look);"""
+        # Seeds never settles: every picture at Fast differs from the last.
+        self.open("seed=7&rule=B2%2FS&paused")
+        self.focus_page()
+        self.press(Keys.ENTER)
+        plain = driver.execute_async_script(changes)
+        self.press("k")
+        self.assertTrue(self.js("document.getElementById('calm').checked"))
+        calm = driver.execute_async_script(changes)
+        # Pictures a third of a second apart at the soonest: six in two seconds at most.
+        self.assertGreater(plain, 12)
+        self.assertLessEqual(calm, 6)
+        self.assertGreater(calm, 0)
+
     def test_left_click_toggles_and_other_buttons_stamp(self):
         self.open("seed=1&paused")
         driver.find_element(By.ID, "dead").click()
