@@ -92,6 +92,14 @@ struct ToArgb {
 };
 using ArgbCanvas = FrameCanvas<ToArgb>;
 
+// WebAssembly built without threads has no worker to start (and cannot
+// catch the failure): its frames are encoded on the calling thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool HasWorkers = false;
+#else
+constexpr bool HasWorkers = true;
+#endif
+
 // WebP's frame durations have 24 bits.
 constexpr int LongestFrame = (1 << 24) - 1;
 
@@ -138,7 +146,8 @@ struct FrameJob {
 class FrameQueue {
 public:
     explicit FrameQueue(const WebPConfig& encoding)
-        : config(encoding), workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4))
+        : config(encoding),
+          workers(HasWorkers ? std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4) : 1)
     {
     }
 
@@ -183,6 +192,10 @@ public:
         job->Info.blend_method = WEBP_MUX_NO_BLEND;
         FrameJob& started = *job;
         jobs.push_back(std::move(job));
+        if constexpr (!HasWorkers) {
+            started.Encoded = std::async(std::launch::deferred, [&started, this] { started.Encode(config); });
+            return {};
+        }
         try {
             started.Encoded = std::async(std::launch::async, [&started, this] { started.Encode(config); });
         } catch (const std::system_error&) {
