@@ -5,6 +5,7 @@
 #include "BoardSession.h"
 #include "FileError.h"
 #include "Limits.h"
+#include "LinkQuery.h"
 #include "PngPicture.h"
 #include "ShownText.h"
 
@@ -412,6 +413,16 @@ std::string PathText(const std::filesystem::path& path)
 // the rule given in place of its own.
 bool Start(const CommandLine& command, BoardSession& session)
 {
+    if (command.Link) {
+        const std::string problem = ApplyLink(ReadLinkQuery(*command.Link), session);
+        if (!problem.empty()) {
+            return Fail(problem);
+        }
+        if (command.Rule) {
+            session.ChangeRule(*command.Rule);
+        }
+        return true;
+    }
     if (command.File.empty()) {
         session.StartRandom();
         if (command.Rule) {
@@ -562,9 +573,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
 
     CommandLine command;
     if (!arguments.Files.empty()) {
-        command.File = arguments.Files.front();
-        if (command.File.empty()) {
+        const std::string& file = arguments.Files.front();
+        if (file.empty()) {
             return Mistake("FILE is empty");
+        }
+        // A link to the page opens its board, as the page does.
+        if (const std::optional<std::string_view> query = LinkQueryOf(file)) {
+            command.Link = std::string(*query);
+        } else {
+            command.File = file;
         }
     }
     const bool gif = arguments.IsSet("export-gif");
