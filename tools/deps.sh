@@ -86,7 +86,8 @@ tintwheel_fetch_web_sources() {
         "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 update -qq
     fi
     mkdir -p "$into"
-    (cd "$into" && apt-get source --download-only -qq "${missing[@]}" && for dsc in *.dsc; do
-        dpkg-source --no-check -x "$dsc" >/dev/null 2>&1 || dpkg-source -x "$dsc"
+    (cd "$into" && apt-get source --download-only -qq "${missing[@]}" && for package in "${missing[@]}"; do
+        rm -rf "$package"-[0-9]*/
+        dpkg-source -x "$(ls "$package"_*.dsc | tail -n 1)" >/dev/null
     done)
 }

@@ -431,6 +431,36 @@ EMSCRIPTEN_KEEPALIVE char* tw_text_buffer(std::size_t size)
 // a pattern in the middle of a dead board at generation 0, with its rule
 // (Conway's when it names none), or, where worldFiles, a world file. Returns
 // 0 and changes nothing otherwise; the reason is in tw_message.
+EMSCRIPTEN_KEEPALIVE int tw_open_pattern(std::size_t size, int worldFiles);
+
+// Opens the first size bytes of the text buffer as the beginning world, as
+// the window's Beginning World Open does: the board runs on as it is, and
+// Beginning World (B) brings the file's world back. Returns 0 and changes
+// nothing for text that holds no world or pattern; the reason is in
+// tw_message.
+EMSCRIPTEN_KEEPALIVE int tw_open_beginning(std::size_t size)
+{
+    const std::optional<std::string_view> text = TextAt(size);
+    if (!text) {
+        Out("it is too long to be a pattern for a 100 x 100 board");
+        return 0;
+    }
+    const OpenResult opened = Act().OpenText(*text, OpenTarget::Beginning);
+    if (opened.Kind != FileKind::PatternText && opened.Kind != FileKind::WorldValues) {
+        Out(opened.Error);
+        return 0;
+    }
+    return 1;
+}
+
+// The beginning world as the text of a world file, as the window's
+// Beginning World Save writes it.
+EMSCRIPTEN_KEEPALIVE const char* tw_beginning_world_file()
+{
+    const Board& board = Act().OnBoard();
+    return Out(WorldFileText(board.Beginning, board.Rule, board.TailLength));
+}
+
 EMSCRIPTEN_KEEPALIVE int tw_open_pattern(std::size_t size, int worldFiles)
 {
     const std::optional<std::string_view> text = TextAt(size);

@@ -65,6 +65,8 @@ function bind(module) {
     dyingStatesHelp: c("tw_dying_states_help", "string", []),
     textBuffer: c("tw_text_buffer", "number", ["number"]),
     openPattern: c("tw_open_pattern", "number", ["number", "number"]),
+    openBeginning: c("tw_open_beginning", "number", ["number"]),
+    beginningWorldFile: c("tw_beginning_world_file", "string", []),
     readLink: c("tw_read_link", "number", ["number"]),
     openLink: c("tw_open_link", "string", []),
     linkQuery: c("tw_link_query", "string", ["number"]),
