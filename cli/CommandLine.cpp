@@ -34,6 +34,7 @@ constexpr std::string_view HelpText =
 Conway's Game of Life (or another two-state rule) on a 100 x 100 torus,
 where dying cells fade through a rainbow.
 Without an export option, opens the window with FILE on the board (or a random one).
+FILE may be a link to the page (https://...?rle=...), whose board opens.
 
 Options:
   -h, --help                Displays help on commandline options.

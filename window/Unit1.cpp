@@ -312,6 +312,10 @@ void TForm1::StartLink(const std::string& query)
 {
     const LinkQuery link = ReadLinkQuery(query);
     const std::string problem = ApplyLink(link, session);
+    // The command line's rule wins over the link's, as over a file's.
+    if (startRule) {
+        session.StartRule(*startRule);
+    }
     // The link's board is where the history starts, as a file's is.
     session.ForgetHistory();
     BoardChange first;

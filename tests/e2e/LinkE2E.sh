@@ -33,6 +33,10 @@ case "$link" in
 esac
 close_program
 
+step "the command line exports the link's board as the file's"
+env -u DISPLAY "$1" --export-png "$FOLDER/link.png" "$link"
+cmp "$FOLDER/link.png" "$FOLDER/start.png" || fail "the link's picture differs from the file's"
+
 step "the link as the argument opens the same board"
 start_program "$1" "$2" "$3" "$link"
 wait_until "$PATIENCE" "the board on screen is not the linked board" shows "$FOLDER/start.png"
