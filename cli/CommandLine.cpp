@@ -6,6 +6,7 @@
 #include "FileError.h"
 #include "InputFile.h"
 #include "Limits.h"
+#include "LinkQuery.h"
 #include "PngPicture.h"
 #include "ShownText.h"
 
@@ -34,6 +35,7 @@ constexpr std::string_view HelpText =
 Conway's Game of Life (or another two-state rule) on a 100 x 100 torus,
 where dying cells fade through a rainbow.
 Without an export option, opens the window with FILE on the board (or a random one).
+FILE may be a link to the page (https://...?rle=...), whose board opens.
 
 Options:
   -h, --help                Displays help on commandline options.
@@ -436,6 +438,16 @@ std::string OutputText(const std::filesystem::path& path)
 // the rule given in place of its own.
 bool Start(const CommandLine& command, BoardSession& session)
 {
+    if (command.Link) {
+        const std::string problem = ApplyLink(ReadLinkQuery(*command.Link), session);
+        if (!problem.empty()) {
+            return Fail(problem);
+        }
+        if (command.Rule) {
+            session.ChangeRule(*command.Rule);
+        }
+        return true;
+    }
     if (command.File.empty()) {
         session.StartRandom();
         if (command.Rule) {
@@ -592,9 +604,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
 
     CommandLine command;
     if (!arguments.Files.empty()) {
-        command.File = arguments.Files.front();
-        if (command.File.empty()) {
+        const std::string& file = arguments.Files.front();
+        if (file.empty()) {
             return Mistake("FILE is empty");
+        }
+        // A link to the page opens its board, as the page does.
+        if (const std::optional<std::string_view> query = LinkQueryOf(file)) {
+            command.Link = std::string(*query);
+        } else {
+            command.File = file;
         }
     }
     const bool gif = arguments.IsSet("export-gif");

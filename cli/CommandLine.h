@@ -49,10 +49,11 @@ struct CommandLine {
     bool ToStandardError = false;
     int ExitStatus = 0;
 
-    std::filesystem::path File;   // the board to start from; empty for none
-    std::filesystem::path Output; // the export's file
-    AnimationOptions Animation;   // Generations, Scale, FrameMilliseconds for a GIF or WebP
-    int Scale = 1;                // for a PNG
+    std::filesystem::path File;      // the board to start from; empty for none
+    std::optional<std::string> Link; // or the query of a link to the page that FILE was
+    std::filesystem::path Output;    // the export's file
+    AnimationOptions Animation;      // Generations, Scale, FrameMilliseconds for a GIF or WebP
+    int Scale = 1;                   // for a PNG
     std::int32_t Tail = 50;
     int Generation = 0; // generations run before a PNG or RLE is taken, counted, or looked at
     std::optional<std::uint64_t> Seed;

@@ -55,6 +55,7 @@ enum class ControlRole : std::uint8_t {
     Picture,
     DownloadRle,
     DownloadWorld,
+    Animation,
 };
 
 struct ControlInfo {

@@ -140,6 +140,63 @@ LinkQuery ReadLinkQuery(std::string_view query)
     return link;
 }
 
+namespace {
+
+// A form's value as a browser encodes it.
+void AppendEncoded(std::string& out, std::string_view text)
+{
+    constexpr std::string_view Hex = "0123456789ABCDEF";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
+            c == '.' || c == '_') {
+            out += c;
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += Hex[byte >> 4U];
+            out += Hex[byte & 15U];
+        }
+    }
+}
+
+} // namespace
+
+std::string LinkQueryText(std::string_view rle, std::int32_t tail, std::string_view rule, bool run)
+{
+    std::string query = "rle=";
+    AppendEncoded(query, rle);
+    query += "&tail=" + std::to_string(tail) + "&rule=";
+    AppendEncoded(query, rule);
+    if (run) {
+        query += "&run";
+    }
+    return query;
+}
+
+std::string BoardLinkQuery(const BoardSession& session, bool running)
+{
+    const Board& board = session.OnBoard();
+    return LinkQueryText(session.CopyRle(), board.TailLength, RuleSpelling(board.Rule), running);
+}
+
+std::optional<std::string_view> LinkQueryOf(std::string_view argument) noexcept
+{
+    if (argument.starts_with('?')) {
+        return argument.substr(1);
+    }
+    if (!argument.starts_with("http://") && !argument.starts_with("https://")) {
+        return std::nullopt;
+    }
+    const std::size_t question = argument.find('?');
+    if (question == std::string_view::npos) {
+        return std::string_view{};
+    }
+    std::string_view query = argument.substr(question + 1);
+    return query.substr(0, query.find('#'));
+}
+
 std::string ApplyLink(const LinkQuery& link, BoardSession& session)
 {
     std::vector<std::string> problems = link.Problems;

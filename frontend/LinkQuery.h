@@ -41,6 +41,24 @@ struct LinkQuery {
 
 class BoardSession;
 
+// Where the page is published: the window's links open it.
+inline constexpr std::string_view PageAddress = "https://tintwheel.github.io/tintwheel/";
+
+// The query of a link to a board (without its "?"), as the page's Link
+// writes it and a browser's URLSearchParams would: rle=, tail= and rule=,
+// each value form-encoded (a space "+", every byte but letters, digits and
+// "*-._" as %XX), and "&run" for a running board.
+[[nodiscard]] std::string LinkQueryText(std::string_view rle, std::int32_t tail, std::string_view rule, bool run);
+
+// The query of the page's link to the session's board: its live cells as
+// Copy writes them, its tail and its rule as Golly spells it.
+[[nodiscard]] std::string BoardLinkQuery(const BoardSession& session, bool running);
+
+// The query of argument when it is a link to the page rather than a file's
+// name: an http:// or https:// address (the rest of its query, without
+// any #fragment), or a bare "?query". Nothing for anything else.
+[[nodiscard]] std::optional<std::string_view> LinkQueryOf(std::string_view argument) noexcept;
+
 // Puts what link asks for on the session's board: its tail, then its
 // pattern (with rule= in place of the pattern's own rule, whatever that
 // names) or a random board (from seed=), then rule= on a random board. A

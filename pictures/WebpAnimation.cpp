@@ -119,6 +119,14 @@ struct ToArgb {
 };
 using ArgbCanvas = FrameCanvas<ToArgb>;
 
+// WebAssembly built without threads has no worker to start (and cannot
+// catch the failure): its frames are encoded on the calling thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool HasWorkers = false;
+#else
+constexpr bool HasWorkers = true;
+#endif
+
 // WebP's frame durations have 24 bits.
 constexpr int LongestFrame = (1 << 24) - 1;
 
@@ -166,7 +174,7 @@ class FrameQueue {
 public:
     FrameQueue(const Efforts& encoding, int pictureSide)
         : efforts(encoding), side(pictureSide),
-          workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4))
+          workers(HasWorkers ? std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4) : 1)
     {
     }
 
@@ -212,6 +220,10 @@ public:
         FrameJob& started = *job;
         jobs.push_back(std::move(job));
         const WebPConfig& config = Effort(picture, left, top, width, height);
+        if constexpr (!HasWorkers) {
+            started.Encoded = std::async(std::launch::deferred, [&started, &config] { started.Encode(config); });
+            return {};
+        }
         try {
             started.Encoded = std::async(std::launch::async, [&started, &config] { started.Encode(config); });
         } catch (const std::system_error&) {

@@ -112,6 +112,9 @@ public:
     // and undoing a new board brings back the record before it.
     [[nodiscard]] const PopulationRecord& Populations() const noexcept { return *record; }
     [[nodiscard]] const History& UndoHistory() const noexcept { return history; }
+    // Forgets every action so far: the board as it stands is where undo
+    // stops (a link the program starts from is put on the board in steps).
+    void ForgetHistory() { history = History(); }
     [[nodiscard]] const std::optional<Pattern>& PastedPattern() const noexcept { return pasted; }
     // The pasted pattern's item in a creature chooser: its own name made fit
     // for one line, "Pasted pattern" when it has none, and never a

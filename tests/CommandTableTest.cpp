@@ -150,16 +150,18 @@ TEST(CommandTableTest, TooltipsNameTheKeysOfTheirFrontEnd)
               "Paste a pattern to stamp with the right button (Ctrl+V)\n"
               "Open a pattern file to stamp with the right button (Ctrl+Shift+V)\n"
               "Stamp the chosen creature or pasted pattern, its top-left corner on the cell (Right or middle click)");
-    // A paste is a pattern to stamp on both; the page's file chooser opens boards only.
+    // A paste, or a pattern file, is a pattern to stamp on both.
     EXPECT_EQ(Tooltip(ControlRole::Creature, FrontEnd::Page),
               "Paste a pattern to stamp with the right button (Ctrl+V)\n"
+              "Open a pattern file to stamp with the right button (Ctrl+Shift+V)\n"
               "Stamp the chosen creature or pasted pattern, its top-left corner on the cell (Right or middle click)");
     EXPECT_EQ(Tooltip(ControlRole::Board, FrontEnd::Page),
               "Paste a pattern to stamp with the right button (Ctrl+V)\n"
               "Switch a cell on or off (Left click)\n"
               "Stamp the chosen creature or pasted pattern, its top-left corner on the cell (Right or middle click)\n"
               "A file opens onto the board; text is pasted (Drop)");
-    EXPECT_EQ(Tooltip(ControlRole::Link, FrontEnd::Page), "A link that opens this board");
+    EXPECT_EQ(Tooltip(ControlRole::Link, FrontEnd::Page),
+              "A link that opens this board, also put on the clipboard (Ctrl+K)");
     EXPECT_EQ(Tooltip(ControlRole::Save, FrontEnd::Page), "");
 }
 
@@ -188,7 +190,18 @@ TEST(CommandTableTest, TextFormHoldsEachCommandOfItsFrontEnd)
             }
         }
     }
-    // Only the window saves; only the page makes links.
+    // Only the window saves (the page downloads); both make links.
     EXPECT_EQ(CommandsText(FrontEnd::Page).find("save\t"), std::string::npos);
-    EXPECT_EQ(CommandsText(FrontEnd::Window).find("link\t"), std::string::npos);
+    EXPECT_NE(CommandsText(FrontEnd::Window).find("link\t"), std::string::npos);
+}
+
+// Every line of either key list names its keys, or what the hand does.
+TEST(CommandTableTest, EveryRowOfTheKeyListHasItsKeys)
+{
+    for (const FrontEnd end : Ends) {
+        for (const std::string& line : Split(CommandsText(end), '\n')) {
+            const std::vector<std::string> fields = Split(line + "\t", '\t');
+            EXPECT_FALSE(fields[1].empty()) << line;
+        }
+    }
 }

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 using namespace std::string_literals;
 
@@ -128,4 +130,59 @@ TEST(LinkQueryTest, AppliesWhatItAsksForToTheBoard)
     EXPECT_EQ(message.find(".;"), std::string::npos);
     EXPECT_EQ(RuleName(damaged->Rule), "Life");
     EXPECT_GT(CountCells(damaged->Current, LiveValueFor(damaged->TailLength)), 1000);
+}
+
+// The link's query is written as a browser's URLSearchParams writes it, so
+// the window's link and the page's are the same text.
+TEST(LinkQueryTest, WritesItsQueryAsABrowserEncodesAForm)
+{
+    EXPECT_EQ(LinkQueryText("x = 3, y = 1\n3o!", 50, "B3/S23", false),
+              "rle=x+%3D+3%2C+y+%3D+1%0A3o%21&tail=50&rule=B3%2FS23");
+    EXPECT_EQ(LinkQueryText("az AZ09*-._~'()\xC3\xA9", 0, "345/2/4", true),
+              "rle=az+AZ09*-._%7E%27%28%29%C3%A9&tail=0&rule=345%2F2%2F4&run");
+}
+
+// An address or a bare query is a link; anything else is a file's name.
+TEST(LinkQueryTest, TellsALinkFromAFileName)
+{
+    const struct {
+        std::string_view argument;
+        std::optional<std::string_view> query;
+    } cases[] = {
+        {"https://tintwheel.github.io/tintwheel/?rle=o!&tail=3#top", "rle=o!&tail=3"},
+        {"http://127.0.0.1:8080/?tail=3", "tail=3"},
+        {"https://tintwheel.github.io/tintwheel/", ""},
+        {"?seed=7", "seed=7"},
+        {"glider.rle", std::nullopt},
+        {"dir/what?.rle", std::nullopt},
+        {"HTTPS-notes.txt", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LinkQueryOf(c.argument), c.query) << c.argument;
+    }
+}
+
+// A board's link opens the same live cells, tail and rule; a running board's
+// link says run.
+TEST(LinkQueryTest, ABoardsLinkOpensTheSameBoard)
+{
+    const auto first = std::make_unique<OwnBoard>();
+    std::mt19937_64 random(1);
+    BoardSession session(first->View(), random);
+    ASSERT_EQ(ApplyLink(ReadLinkQuery("rle=x%3D3%2Cy%3D3%0Abo%242bo%243o!&tail=20&rule=HighLife"), session), "");
+    session.Step({});
+    const std::string query = BoardLinkQuery(session, false);
+    EXPECT_FALSE(ReadLinkQuery(query).Run);
+    EXPECT_TRUE(ReadLinkQuery(BoardLinkQuery(session, true)).Run);
+
+    const auto second = std::make_unique<OwnBoard>();
+    std::mt19937_64 other(2);
+    BoardSession opened(second->View(), other);
+    EXPECT_EQ(ApplyLink(ReadLinkQuery(query), opened), "");
+    EXPECT_EQ(second->TailLength, 20);
+    EXPECT_EQ(RuleSpelling(second->Rule), "B36/S23");
+    // The same cells, from the RLE's header on (its comment names the generation).
+    const auto cells = [](const std::string& rle) { return rle.substr(rle.find("\nx = ")); };
+    EXPECT_EQ(cells(opened.CopyRle()), cells(session.CopyRle()));
+    EXPECT_EQ(CountCells(second->Current, LiveValueFor(20)), 5);
 }

@@ -54,3 +54,40 @@ tintwheel_web_packages=(
 tintwheel_install_web_deps() {
     tintwheel_install_deps "${tintwheel_web_packages[@]}"
 }
+
+# The page's GIF and WebP pictures use the same giflib and libwebp as the
+# desktop program, compiled to WebAssembly from Debian's own sources, which
+# tintwheel_fetch_web_sources unpacks into build/debian-src/ (apt-get source,
+# with bookworm's deb-src entries added when the machine has none).
+tintwheel_web_source_packages=(giflib libwebp)
+tintwheel_fetch_web_sources() {
+    local into="${1:-build/debian-src}"
+    local package missing=()
+    for package in "${tintwheel_web_source_packages[@]}"; do
+        if ! compgen -G "$into/$package-*/debian" >/dev/null; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    tintwheel_install_deps dpkg-dev
+    if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then
+        echo "Adding Debian's source lists (deb-src) for bookworm"
+        printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' \
+            'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' '' \
+            'Types: deb-src' 'URIs: http://deb.debian.org/debian-security' 'Suites: bookworm-security' \
+            'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+            "${sudo[@]}" tee /etc/apt/sources.list.d/tintwheel-sources.sources >/dev/null
+        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 update -qq
+    fi
+    mkdir -p "$into"
+    (cd "$into" && apt-get source --download-only -qq "${missing[@]}" && for package in "${missing[@]}"; do
+        rm -rf "$package"-[0-9]*/
+        dpkg-source -x "$(ls "$package"_*.dsc | tail -n 1)" >/dev/null
+    done)
+}

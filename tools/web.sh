@@ -18,6 +18,7 @@ case "$mode" in
 esac
 
 tintwheel_install_web_deps
+tintwheel_fetch_web_sources build/debian-src
 
 # Debian's emcc runs its JavaScript tools with Node modules from Debian's own
 # folder, which a Node from elsewhere does not search.

@@ -15,17 +15,21 @@
 // buffer tw_text_buffer hands out, with its length (never on the module's
 // stack, which a long text would overrun), text out as a pointer that stays
 // valid until the next call that returns text.
+#include "AnimationFrames.h"
+#include "AnimationLoop.h"
 #include "Board.h"
 #include "BoardFile.h"
 #include "BoardPainter.h"
 #include "BoardSession.h"
 #include "CommandTable.h"
 #include "Creatures.h"
+#include "GifAnimation.h"
 #include "Limits.h"
 #include "ShownText.h"
 #include "LifeRule.h"
 #include "LinkQuery.h"
 #include "PixelCanvas.h"
+#include "WebpAnimation.h"
 #include "World.h"
 #include "WorldFile.h"
 
@@ -35,8 +39,12 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -437,6 +445,36 @@ EMSCRIPTEN_KEEPALIVE char* tw_text_buffer(std::size_t size)
 // a pattern in the middle of a dead board at generation 0, with its rule
 // (Conway's when it names none), or, where worldFiles, a world file. Returns
 // 0 and changes nothing otherwise; the reason is in tw_message.
+EMSCRIPTEN_KEEPALIVE int tw_open_pattern(std::size_t size, int worldFiles);
+
+// Opens the first size bytes of the text buffer as the beginning world, as
+// the window's Beginning World Open does: the board runs on as it is, and
+// Beginning World (B) brings the file's world back. Returns 0 and changes
+// nothing for text that holds no world or pattern; the reason is in
+// tw_message.
+EMSCRIPTEN_KEEPALIVE int tw_open_beginning(std::size_t size)
+{
+    const std::optional<std::string_view> text = TextAt(size);
+    if (!text) {
+        Out("it is too long to be a pattern for a 100 x 100 board");
+        return 0;
+    }
+    const OpenResult opened = Act().OpenText(*text, OpenTarget::Beginning);
+    if (opened.Kind != FileKind::PatternText && opened.Kind != FileKind::WorldValues) {
+        Out(opened.Error);
+        return 0;
+    }
+    return 1;
+}
+
+// The beginning world as the text of a world file, as the window's
+// Beginning World Save writes it.
+EMSCRIPTEN_KEEPALIVE const char* tw_beginning_world_file()
+{
+    const Board& board = Act().OnBoard();
+    return Out(WorldFileText(board.Beginning, board.Rule, board.TailLength));
+}
+
 EMSCRIPTEN_KEEPALIVE int tw_open_pattern(std::size_t size, int worldFiles)
 {
     const std::optional<std::string_view> text = TextAt(size);
@@ -512,6 +550,84 @@ EMSCRIPTEN_KEEPALIVE const char* tw_world_file()
     return Out(WorldFileText(board.Current, board.Rule, board.TailLength));
 }
 
+// ---------------------------------------------------------------- animations
+
+namespace {
+// The last animation written, for the page to download.
+std::vector<char> AnimationBytes;
+} // namespace
+
+// Writes the board's animation with the desktop's own writers, as the
+// window's export dialog and the command line write it: GIF (webp 0) or
+// WebP, generations ahead (or, where closedLoop, how far to look for the
+// loop), frameMilliseconds a frame, playing forever where loopForever, at
+// scale picture pixels per board pixel, live cells marked where liveMarks.
+// Returns the file's size, its bytes at tw_animation_bytes; 0 when nothing
+// was written, the reason in tw_message. The board is not changed.
+EMSCRIPTEN_KEEPALIVE int tw_export_animation(int webp, int generations, int frameMilliseconds, int loopForever,
+                                             int closedLoop, int scale, int liveMarks)
+{
+    AnimationBytes.clear();
+    AnimationBytes.shrink_to_fit();
+    const Board& board = Act().OnBoard();
+    AnimationOptions options;
+    options.Generations = generations;
+    options.FrameMilliseconds = frameMilliseconds;
+    options.LoopForever = loopForever != 0;
+    options.ClosedLoop = closedLoop != 0;
+    options.Scale = scale;
+    options.LiveMarks = liveMarks != 0;
+    options.Rule = board.Rule;
+    // The module's own in-memory files: the writers keep to their files.
+    const std::filesystem::path path = webp != 0 ? "/animation.webp" : "/animation.gif";
+    const auto write = webp != 0 ? &WriteWebpAnimation : &WriteAnimation;
+    const std::error_code error = write(path, board.Current, board.Next, board.TailLength, options, {});
+    if (error == LoopError::Unsettled) {
+        Out("the board has not settled, tails and all, by generation " + std::to_string(generations));
+        return 0;
+    }
+    if (error == LoopError::TooLong) {
+        Out("the board's loop is longer than " + std::to_string(MaxAnimationGenerations + 1) + " frames");
+        return 0;
+    }
+    if (error == std::errc::invalid_argument) {
+        Out(webp != 0 && !WebpDurationFits(options) ? "a WebP animation lasts at most " + std::to_string(INT_MAX) +
+                                                          " ms: fewer generations or shorter frames"
+                                                    : "the options are out of range");
+        return 0;
+    }
+    if (error) {
+        Out(error.message());
+        return 0;
+    }
+    {
+        std::ifstream file(path, std::ios::binary);
+        AnimationBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    if (AnimationBytes.empty()) {
+        Out("the animation could not be read back");
+        return 0;
+    }
+    return static_cast<int>(AnimationBytes.size());
+}
+
+// The bytes of the animation tw_export_animation wrote last.
+EMSCRIPTEN_KEEPALIVE const char* tw_animation_bytes()
+{
+    return AnimationBytes.data();
+}
+
+// The longest animation, in generations after the first frame, and the
+// furthest a loop is looked for; the shortest and longest frame.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_animation_limits()
+{
+    static const std::array<std::int32_t, 4> limits{MaxAnimationGenerations, MaxLoopSearch, MinFrameMilliseconds,
+                                                    MaxFrameMilliseconds};
+    return limits.data();
+}
+
 // ---------------------------------------------------------------- links
 
 // Reads the first size bytes of the text buffer as a link's query (what
@@ -527,6 +643,13 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_read_link(std::size_t size)
     }
     LinkAsks = {Link.Embed ? 1 : 0, Link.Run ? 1 : 0, Link.Problems.empty() ? Link.Generation.value_or(0) : 0};
     return LinkAsks.data();
+}
+
+// The query of a link to the board as it is, as the window's Link writes
+// it; with "&run" where running.
+EMSCRIPTEN_KEEPALIVE const char* tw_link_query(int running)
+{
+    return Out(BoardLinkQuery(Act(), running != 0));
 }
 
 // Puts the link read last on the board (ApplyLink); returns the message to

@@ -5,7 +5,7 @@
 // button or a key makes; they act through the core and mark page.dirty for
 // the next frame to paint. readCommands(page) is the command table with
 // its keys parsed into chords. Nothing is kept here.
-import { ruleError, toCore } from "./binding.js";
+import { clampedBytes, int32s, ruleError, toCore } from "./binding.js";
 import { linkToBoard, stopLinkRun } from "./link.js";
 import { copyText, download } from "./patterns.js";
 import { isRunning, restartRate, setDelay, setRunning } from "./runloop.js";
@@ -126,6 +126,45 @@ export function makeCommands(page) {
     // them; the tail and the rule are the board's, not the file's.
     downloadWorld() {
       download(new Blob([api.worldFile()], { type: "text/plain" }), "tintwheel-world.txt");
+    },
+    // The beginning world as the window's Beginning World Save writes it.
+    downloadBeginningWorld() {
+      download(new Blob([api.beginningWorldFile()], { type: "text/plain" }), "tintwheel-beginning.txt");
+    },
+    // An animation by the desktop's own writers, with the options of the
+    // window's export dialog (options: webp, closed, generations,
+    // frameMilliseconds, forever, scale, marks). It is written in one go:
+    // bounded by the core's limits (10 000 frames, a loop looked for up
+    // to 1 000 000 generations), said in the message line while it is
+    // written, once the line has been painted. Resolves to the file's name,
+    // or "" when nothing was written and the message says why.
+    downloadAnimation(options) {
+      const kind = options.webp ? "WebP" : "GIF";
+      showMessage("Writing the " + kind + (options.closed ? " of one whole loop" : " of " + options.generations +
+                  " generations") + "…");
+      return new Promise((resolve) => {
+        requestAnimationFrame(() => setTimeout(() => {
+          const size = api.exportAnimation(options.webp ? 1 : 0, options.generations, options.frameMilliseconds,
+                                           options.forever ? 1 : 0, options.closed ? 1 : 0, options.scale,
+                                           options.marks ? 1 : 0);
+          if (size === 0) {
+            showMessage(sentence("No " + kind + " was written: " + api.message()));
+            resolve("");
+            return;
+          }
+          const name = "tintwheel" + (options.closed ? "-loop" : "") + (options.webp ? ".webp" : ".gif");
+          const bytes = clampedBytes(page, api.animationBytes(), size).slice();
+          download(new Blob([bytes], { type: options.webp ? "image/webp" : "image/gif" }), name);
+          showMessage("");
+          resolve(name);
+        }, 0));
+      });
+    },
+    // The core's bounds of an animation: generations ahead, how far a loop
+    // is looked for, the shortest and longest frame.
+    animationLimits() {
+      const [generations, loopSearch, shortest, longest] = int32s(page, api.animationLimits(), 4);
+      return { generations, loopSearch, shortest, longest };
     },
     link() {
       const url = linkToBoard(page);

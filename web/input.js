@@ -9,7 +9,7 @@
 import { ruleError } from "./binding.js";
 import { readCommands } from "./commands.js";
 import { stopLinkRun } from "./link.js";
-import { openFile, pastePattern } from "./patterns.js";
+import { openBeginning, openFile, pastePattern } from "./patterns.js";
 import { setDelay } from "./runloop.js";
 import { $, drawOutline, fitBoard, sentence, setOutline, showMessage } from "./view.js";
 
@@ -55,13 +55,19 @@ export function wireInput(page, commands) {
   $("download-rle").addEventListener("click", commands.downloadRle);
   $("download-world").addEventListener("click", commands.downloadWorld);
   $("open").addEventListener("click", () => $("file").click());
-  $("file").addEventListener("change", () => {
-    const file = $("file").files[0];
-    if (file) {
-      openFile(page, file);
-    }
-    $("file").value = "";
-  });
+  $("open-beginning").addEventListener("click", () => $("beginning-file").click());
+  $("save-beginning").addEventListener("click", commands.downloadBeginningWorld);
+  // The board's file, the beginning world's and a pattern to stamp.
+  for (const [id, use] of [["file", undefined], ["beginning-file", openBeginning], ["pattern-file", pastePattern]]) {
+    $(id).addEventListener("change", () => {
+      const file = $(id).files[0];
+      if (file) {
+        openFile(page, file, use);
+      }
+      $(id).value = "";
+    });
+  }
+  wireAnimation(page, commands);
 
   const rules = $("rule-choice");
   rules.add(new Option("Other", ""));
@@ -227,6 +233,52 @@ export function wireInput(page, commands) {
   window.addEventListener("resize", () => fitBoard(page));
 }
 
+// The animation's options, as the window's export dialog offers them: the
+// generations ahead, or with one whole loop how far to look for it.
+function wireAnimation(page, commands) {
+  const limits = commands.animationLimits();
+  const generations = $("animation-generations");
+  const frame = $("animation-frame");
+  frame.min = String(limits.shortest);
+  frame.max = String(limits.longest);
+  const closed = $("animation-closed");
+  const fit = () => {
+    generations.max = String(closed.checked ? limits.loopSearch : limits.generations);
+    $("animation-generations-caption").textContent = closed.checked ? "Look for it up to" : "Generations";
+  };
+  fit();
+  closed.addEventListener("change", () => {
+    fit();
+    generations.value = closed.checked ? "100000" : "200";
+  });
+  $("animation").addEventListener("click", () => downloadAnimation(page, commands));
+}
+
+// Downloads the animation the form describes; a number out of its range is
+// named, and nothing is written.
+export function downloadAnimation(page, commands) {
+  const whole = (field) => {
+    const value = Number(field.value);
+    return Number.isInteger(value) && value >= Number(field.min) && value <= Number(field.max) ? value : null;
+  };
+  const generations = whole($("animation-generations"));
+  const frameMilliseconds = whole($("animation-frame"));
+  if (generations === null || frameMilliseconds === null) {
+    const field = generations === null ? $("animation-generations") : $("animation-frame");
+    showMessage((generations === null ? $("animation-generations-caption").textContent : "Milliseconds a frame") +
+                ": a whole number from " + field.min + " to " + field.max + ", please.");
+    return Promise.resolve("");
+  }
+  return commands.downloadAnimation({
+    webp: $("animation-format").value === "webp",
+    closed: $("animation-closed").checked,
+    generations, frameMilliseconds,
+    forever: $("animation-forever").checked,
+    scale: Number($("animation-scale").value),
+    marks: $("animation-marks").checked,
+  });
+}
+
 // What each command of the core's table does on the page. Ctrl+C and
 // Ctrl+V arrive as the copy and paste events; the mouse's commands and
 // the controls' own only describe.
@@ -249,6 +301,16 @@ function keyActions(page, commands) {
     calm: () => commands.calm(!page.view.calm),
     help: () => commands.help(),
     "stop-when-settled": () => commands.stopWhenSettled(),
+    "open-beginning": () => $("beginning-file").click(),
+    "save-beginning": () => commands.downloadBeginningWorld(),
+    "open-pattern": () => $("pattern-file").click(),
+    "rule-by-name": () => $("rule-choice").focus(),
+    "rule-typed": () => $("rule-text").focus(),
+    link: () => commands.link(),
+    "download-picture": () => commands.downloadPicture(),
+    "download-animation": () => downloadAnimation(page, commands),
+    "download-rle": () => commands.downloadRle(),
+    "download-world": () => commands.downloadWorld(),
   };
 }
 

@@ -79,13 +79,9 @@ export function applyQuery(page) {
   }
 }
 
-// A link to this page with the board's cells, tail and rule.
+// A link to this page with the board's cells, tail and rule, written by
+// the core as the window's Link writes it. A link starts stopped unless it
+// says run.
 export function linkToBoard(page) {
-  const api = page.api;
-  const query = new URLSearchParams();
-  query.set("rle", api.copyRle());
-  query.set("tail", String(api.tail()));
-  query.set("rule", api.rule().split("\n")[1]);
-  // A link starts stopped unless it says run.
-  return location.origin + location.pathname + "?" + query.toString() + (isRunning(page) ? "&run" : "");
+  return location.origin + location.pathname + "?" + page.api.linkQuery(isRunning(page) ? 1 : 0);
 }

@@ -66,14 +66,31 @@ export function pastePattern(page, text, source) {
   return true;
 }
 
-export function openFile(page, file) {
+// A world or a pattern as the beginning world, as the window's Beginning
+// World Open: the board runs on; Beginning World brings it back.
+export function openBeginning(page, text, source) {
+  if (text.trim() === "") {
+    showMessage(source + " has no pattern.");
+    return false;
+  }
+  const size = toCore(page, text, page.limits.patternBytes);
+  const error = size < 0 ? "it is too long to be a pattern for a 100 x 100 board"
+    : page.api.openBeginning(size) ? "" : page.api.message();
+  showMessage(error === "" ? "" : sentence(source + " is not a pattern Tintwheel can open: " + error));
+  page.dirty = true;
+  return error === "";
+}
+
+// A file's text (inflated where gzipped) handed to use(page, text, name):
+// openPattern onto the board, openBeginning, or pastePattern to stamp.
+export function openFile(page, file, use = openPattern) {
   const name = shownText(page, file.name);
   file.slice(0, 2).arrayBuffer().then((head) => {
     const bytes = new Uint8Array(head);
     if (bytes.length === 2 && bytes[0] === 0x1F && bytes[1] === 0x8B) {
       inflated(page, file, name).then((text) => {
         if (text !== null) {
-          openPattern(page, text, name);
+          use(page, text, name);
         }
       });
       return;
@@ -82,7 +99,7 @@ export function openFile(page, file) {
       showMessage(name + " is too long to be a pattern for a 100 x 100 board.");
       return;
     }
-    file.text().then((text) => openPattern(page, text, name), () => showMessage(name + " cannot be read."));
+    file.text().then((text) => use(page, text, name), () => showMessage(name + " cannot be read."));
   }, () => showMessage(name + " cannot be read."));
 }
 

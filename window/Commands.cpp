@@ -86,6 +86,7 @@ void TForm1::CreateCommands()
         {"undo", [this] { EditUndo(); }},
         {"redo", [this] { EditRedo(); }},
         {"copy", [this] { EditCopy(); }},
+        {"link", [this] { CopyLink(); }},
         {"paste", [this] { EditPaste(); }},
         {"open-pattern", [this] { OpenPatternToStamp(); }},
         {"faster", [this] { TrackBar1->triggerAction(QAbstractSlider::SliderPageStepSub); }},

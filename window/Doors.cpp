@@ -4,6 +4,7 @@
 #include "Unit1.h"
 
 #include "BoardPainter.h"
+#include "LinkQuery.h"
 #include "PaintBox.h"
 #include "Paths.h"
 #include "WorldFile.h"
@@ -134,6 +135,14 @@ void TForm1::SaveWorld(const World& world)
 void TForm1::EditCopy()
 {
     QGuiApplication::clipboard()->setText(QString::fromStdString(session.CopyRle()));
+}
+
+void TForm1::CopyLink()
+{
+    const std::string query = BoardLinkQuery(session, session.Running());
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8(PageAddress.data(), static_cast<qsizetype>(PageAddress.size())) + QLatin1Char('?') +
+        QString::fromStdString(query));
 }
 
 void TForm1::EditPaste()

@@ -21,6 +21,9 @@ int RunWindow(int& argc, char** argv, const CommandLine& command)
         TForm1 form;
         Form1 = &form;
         form.StartFrom(command.File, command.Rule);
+        if (command.Link) {
+            form.StartFromLink(*command.Link);
+        }
         form.SetTailColours(command.Colours);
         form.SetCalm(command.Calm);
         form.show();

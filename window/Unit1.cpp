@@ -3,6 +3,7 @@
 #include "BoardPainter.h"
 #include "Creatures.h"
 #include "Limits.h"
+#include "LinkQuery.h"
 #include "PaintBox.h"
 #include "PopulationGraph.h"
 #include "RuleDialog.h"
@@ -284,6 +285,10 @@ void TForm1::FormShow()
     RandomizeOnce();
     // The first board is where the history starts, not an action to undo.
     BoardChange first;
+    if (startLink) {
+        StartLink(*startLink);
+        return;
+    }
     if (!startFile.empty()) {
         const OpenResult opened = session.StartFrom(startFile, startRule);
         first = opened.Change;
@@ -301,6 +306,42 @@ void TForm1::FormShow()
         }
     }
     ShowChange(first);
+}
+
+void TForm1::StartLink(const std::string& query)
+{
+    const LinkQuery link = ReadLinkQuery(query);
+    const std::string problem = ApplyLink(link, session);
+    // The command line's rule wins over the link's, as over a file's.
+    if (startRule) {
+        session.StartRule(*startRule);
+    }
+    // The link's board is where the history starts, as a file's is.
+    session.ForgetHistory();
+    BoardChange first;
+    first.Cells = first.NewBoard = first.Generation = first.Tail = first.Rule = true;
+    ShowChange(first);
+    if (!problem.empty()) {
+        ShowError(tr("Tintwheel cannot open the link as it is"), QString::fromStdString(problem));
+        return;
+    }
+    // Its run, once the window is up: to its gen=, as the counter's, then on where it says run.
+    const std::int32_t target = link.Generation.value_or(0);
+    const bool runs = link.Run;
+    if (target > 0 || runs) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, target, runs] {
+                if (target > 0) {
+                    EditIterations->setText(QString::number(target));
+                    EditIterationsReturn();
+                }
+                if (runs && session.OnBoard().Generation == target && !session.Running() && !closeRequested) {
+                    ButtonRun->click();
+                }
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TForm1::FormPaint()

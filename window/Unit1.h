@@ -101,6 +101,7 @@ public:
 
     // Show, paint and resets.
     void FormShow();
+    void StartLink(const std::string& query);
     void FormPaint();
     void ButtonRandomClick();
     void ButtonDeadClick();
@@ -162,6 +163,11 @@ public:
         startFile = std::move(path);
         startRule = rule;
     }
+    // A link to the page (its query) the board starts from instead, as the
+    // page opens it: its board, tail and rule, then its gen= and run.
+    void StartFromLink(std::string query) { startLink = std::move(query); }
+    // Puts a link to the page that opens this board on the clipboard (Link).
+    void CopyLink();
 
     // Whether the run loop is on the stack.
     [[nodiscard]] bool IsRunning() const noexcept { return session.Running(); }
@@ -241,6 +247,7 @@ private:
     bool choosingByKeys = false;
     std::filesystem::path startFile;
     std::optional<LifeRule> startRule;
+    std::optional<std::string> startLink;
     std::vector<QAction*> commands;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;

@@ -466,3 +466,21 @@ TEST_F(CommandLineRunTest, DashIsStandardOutputAndStandardInput)
 }
 
 } // namespace
+
+namespace {
+
+// A link to the page as FILE is read as the link's query, not a file's name.
+TEST(CommandLineTest, ALinkToThePageIsReadAsALink)
+{
+    const CommandLine link = ParseCommandLine(
+        {"tintwheel", "--export-rle", "a.rle", "https://tintwheel.github.io/tintwheel/?tail=7&seed=3"});
+    EXPECT_EQ(link.Do, M::ExportRle);
+    EXPECT_EQ(link.Link, "tail=7&seed=3");
+    EXPECT_TRUE(link.File.empty());
+    const CommandLine file = ParseCommandLine({"tintwheel", "glider?.rle"});
+    EXPECT_EQ(file.Do, M::Window);
+    EXPECT_EQ(file.Link, std::nullopt);
+    EXPECT_EQ(file.File, fs::path("glider?.rle"));
+}
+
+} // namespace

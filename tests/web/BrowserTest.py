@@ -1418,6 +1418,204 @@ class RulesTest(PageTest):
         self.assertEqual(Select(driver.find_element(By.ID, "rule-choice")).first_selected_option.text, "Other")
 
 
+def desktop_export(kind, pattern, tail, *options):
+    """The desktop command line's GIF or WebP of a pattern file, as bytes."""
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "board." + kind)
+        subprocess.run([TINTWHEEL, "--export-" + kind, out, "--tail", str(tail), *options, pattern], check=True,
+                       env={**os.environ, "QT_QPA_PLATFORM": "offscreen"}, timeout=WAIT_SECONDS * 4)
+        with open(out, "rb") as file:
+            return file.read()
+
+
+def animation_frames(data):
+    """An animation's frames as Pillow composes them, one at a time: (RGBA bytes, duration ms)."""
+    with Image.open(io.BytesIO(data)) as image:
+        for index in range(getattr(image, "n_frames", 1)):
+            image.seek(index)
+            yield image.convert("RGBA").tobytes(), image.info.get("duration")
+
+
+def animation_facts(data):
+    """An animation's frame count and loop count, as Pillow reads them."""
+    with Image.open(io.BytesIO(data)) as image:
+        return getattr(image, "n_frames", 1), image.info.get("loop")
+
+
+class AnimationsTest(PageTest):
+    """The page's GIF and WebP downloads are the desktop's own exports of the same board: the GIF
+    byte for byte, the WebP (whose bytes may differ with the machine's vector code) frame for
+    frame once decoded, durations and loop count included."""
+
+    def set_field(self, field_id, value):
+        field = driver.find_element(By.ID, field_id)
+        field.clear()
+        field.send_keys(str(value))
+
+    def set_box(self, box_id, on):
+        box = driver.find_element(By.ID, box_id)
+        if box.is_selected() != on:
+            box.click()
+
+    def download(self, fmt, expected_name, key=False):
+        Select(driver.find_element(By.ID, "animation-format")).select_by_value(fmt)
+        self.catch_downloads()
+        if key:
+            self.focus_page()
+            self.chord(Keys.CONTROL, Keys.SHIFT, "e")
+        else:
+            driver.find_element(By.ID, "animation").click()
+        self.wait_for(f"window.downloaded['{expected_name}'] !== undefined")
+        return bytes(self.js(f"window.downloaded['{expected_name}']"))
+
+    def assertSameAnimation(self, page, desktop, what, exact):
+        if exact:
+            self.assertEqual(page, desktop, what)
+        count, loop = animation_facts(page)
+        self.assertEqual((count, loop), animation_facts(desktop), what)
+        self.assertGreater(count, 1, what)
+        for index, (shown, wanted) in enumerate(zip(animation_frames(page), animation_frames(desktop))):
+            self.assertEqual(shown[1], wanted[1], f"{what}: frame {index}'s duration")
+            self.assertTrue(shown[0] == wanted[0], f"{what}: frame {index} differs from the desktop's")
+
+    def test_generations_ahead_match_the_desktop(self):
+        tail, generations, frame = 20, 40, 60
+        self.open(f"rle={urllib.parse.quote(glider_rle())}&tail={tail}&paused")
+        self.set_field("animation-generations", generations)
+        self.set_field("animation-frame", frame)
+        self.set_box("animation-closed", False)
+        Select(driver.find_element(By.ID, "animation-scale")).select_by_value("2")
+        options = ["--generations", str(generations), "--frame-ms", str(frame), "--scale", "2"]
+        gif = self.download("gif", "tintwheel.gif")
+        self.assertSameAnimation(gif, desktop_export("gif", GLIDER_FILE, tail, *options), "GIF", exact=True)
+        # Ctrl+Shift+E downloads what the form describes.
+        webp = self.download("webp", "tintwheel.webp", key=True)
+        self.assertSameAnimation(webp, desktop_export("webp", GLIDER_FILE, tail, *options), "WebP", exact=False)
+        self.assertEqual(self.message(), "")
+        self.assertEqual(self.js("tintwheel.api.generation()"), 0)   # the board stays where it was
+
+    def test_one_whole_loop_matches_the_desktop(self):
+        # A glider comes round the torus in 400 generations, once its first tail has faded.
+        tail = 10
+        self.open(f"rle={urllib.parse.quote(glider_rle())}&tail={tail}&paused")
+        self.set_box("animation-closed", True)
+        self.assertEqual(driver.find_element(By.ID, "animation-generations").get_attribute("value"), "100000")
+        self.set_box("animation-forever", True)
+        for fmt in ("gif", "webp"):
+            page = self.download(fmt, "tintwheel-loop." + fmt)
+            self.assertEqual(animation_facts(page)[0], 400)
+            self.assertSameAnimation(page, desktop_export(fmt, GLIDER_FILE, tail, "--loop"), fmt + " loop",
+                                     exact=fmt == "gif")
+
+    def test_refusals_say_why_and_download_nothing(self):
+        self.open("seed=5&paused")
+        self.set_box("animation-closed", True)
+        self.set_field("animation-generations", 30)
+        self.catch_downloads()
+        driver.find_element(By.ID, "animation").click()
+        self.wait_for("document.getElementById('message').textContent.startsWith('No GIF')")
+        self.assertEqual(self.message(), "No GIF was written: the board has not settled, tails and all, by "
+                                         "generation 30.")
+        self.set_box("animation-closed", False)
+        self.set_field("animation-generations", 10001)
+        driver.find_element(By.ID, "animation").click()
+        self.assertEqual(self.message(), "Generations: a whole number from 1 to 10000, please.")
+        self.assertEqual(self.js("Object.keys(window.downloaded).length"), 0)
+
+
+class BeginningWorldTest(PageTest):
+    """The Beginning World box, the page's keys for saving, opening and the rule, and the key list."""
+
+    def show_chooser(self, chooser_id):
+        chooser = driver.find_element(By.ID, chooser_id)
+        driver.execute_script("arguments[0].hidden = false", chooser)
+        return chooser
+
+    def catch_choosers(self):
+        """A file chooser opened by a key is noted, by its id, instead of shown."""
+        driver.execute_script("""
+            window.chosen = [];
+            HTMLInputElement.prototype.click = function () { window.chosen.push(this.id); };""")
+
+    def test_beginning_world_opens_saves_and_comes_back(self):
+        self.open("seed=6&paused")
+        before = self.canvas_rgb()
+        first = self.js("tintwheel.api.beginningWorldFile()")
+        self.show_chooser("beginning-file").send_keys(os.path.abspath(GLIDER_FILE))
+        self.wait_for(f"tintwheel.api.beginningWorldFile() !== {json.dumps(first)}")
+        self.assertEqual(self.message(), "")
+        self.assertEqual(self.canvas_rgb(), before)   # the board runs on as it was
+        self.catch_downloads()
+        self.focus_page()
+        self.chord(Keys.CONTROL, Keys.SHIFT, "s")
+        self.wait_for("window.downloaded['tintwheel-beginning.txt']")
+        beginning = bytes(self.js("window.downloaded['tintwheel-beginning.txt']")).decode("ascii")
+        self.press("b")   # Beginning World brings it back
+        self.assertEqual(self.js("tintwheel.api.population()"), 5)
+        self.chord(Keys.CONTROL, "s")   # and the current world saves the same file
+        self.wait_for("window.downloaded['tintwheel-world.txt']")
+        self.assertEqual(bytes(self.js("window.downloaded['tintwheel-world.txt']")).decode("ascii"), beginning)
+        self.assertSamePicture(self.canvas_rgb(), desktop_picture([GLIDER_FILE], 0, 50), "the beginning world")
+        with tempfile.TemporaryDirectory() as folder:
+            world = os.path.join(folder, "beginning.txt")
+            with open(world, "w", encoding="ascii", newline="") as file:
+                file.write(beginning)
+            self.assertSamePicture(desktop_picture([world], 0, 50), desktop_picture([GLIDER_FILE], 0, 50),
+                                   "the saved beginning world in the desktop program")
+        # A file with no pattern is refused, and the beginning world stays.
+        with tempfile.TemporaryDirectory() as folder:
+            empty = os.path.join(folder, "empty.rle")
+            with open(empty, "w", encoding="ascii") as file:
+                file.write("#C nothing\n")
+            self.show_chooser("beginning-file").send_keys(empty)
+            self.wait_for("!document.getElementById('message').hidden")
+        self.assertEqual(self.js("tintwheel.api.beginningWorldFile()"), beginning)
+
+    def test_the_keys_of_the_files_rule_link_and_downloads(self):
+        self.open("seed=7&paused")
+        self.catch_choosers()
+        self.catch_downloads()
+        self.focus_page()
+        for chord, chooser in (((Keys.CONTROL, "o"), "file"), ((Keys.CONTROL, Keys.SHIFT, "o"), "beginning-file"),
+                               ((Keys.CONTROL, Keys.SHIFT, "v"), "pattern-file")):
+            self.chord(*chord)
+            self.assertEqual(self.js("window.chosen.pop()"), chooser)
+        # Ctrl+Shift+V's chooser: the file is the pattern to stamp, the board stays.
+        population = self.js("tintwheel.api.population()")
+        self.show_chooser("pattern-file").send_keys(os.path.abspath(GLIDER_FILE))
+        self.wait_for("document.getElementById('creature').selectedIndex === tintwheel.api.pastedIndex()")
+        self.assertEqual(self.js("tintwheel.api.population()"), population)
+        self.focus_page()
+        for chord, name in (((Keys.CONTROL, "e"), "tintwheel.png"), ((Keys.CONTROL, Keys.SHIFT, "d"), "tintwheel.rle"),
+                            ((Keys.CONTROL, "s"), "tintwheel-world.txt")):
+            self.chord(*chord)
+            self.wait_for(f"window.downloaded['{name}'] !== undefined")
+        self.assertEqual(bytes(self.js("window.downloaded['tintwheel.rle']")).decode("utf-8"),
+                         self.js("tintwheel.api.copyRle()"))
+        self.chord(Keys.CONTROL, "k")
+        link = self.js("document.getElementById('link-text').value")
+        self.assertEqual(link, self.js("location.origin + location.pathname + '?' + tintwheel.api.linkQuery(0)"))
+        self.focus_page()
+        self.chord(Keys.CONTROL, "r")
+        self.assertEqual(self.js("document.activeElement.id"), "rule-choice")
+        self.press(Keys.ESCAPE)
+        self.chord(Keys.CONTROL, Keys.SHIFT, "r")
+        self.assertEqual(self.js("document.activeElement.id"), "rule-text")
+
+    def test_every_row_of_the_key_list_has_its_keys(self):
+        self.open("seed=8&paused")
+        self.focus_page()
+        self.press(Keys.F1)
+        rows = self.js("Array.from(document.querySelectorAll('#keys-table tr'))"
+                       ".map((row) => Array.from(row.cells).map((cell) => cell.textContent))")
+        self.assertGreater(len(rows), 30)
+        for keys, does in rows:
+            self.assertNotEqual(keys, "", does)
+        for wanted in (["Ctrl+K", "A link that opens this board, also put on the clipboard"],
+                       ["Ctrl+S", "Download the board as a world file, which the page and the window open"]):
+            self.assertIn(wanted, rows)
+
+
 if __name__ == "__main__":
     start_browser()
     try:

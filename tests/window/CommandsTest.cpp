@@ -8,6 +8,7 @@
 #include "FormTestSupport.h"
 #include "TestFiles.h"
 #include "Limits.h"
+#include "LinkQuery.h"
 #include "PatternFile.h"
 #include "PopulationGraph.h"
 #include "Unit1.h"
@@ -1113,6 +1114,60 @@ private slots:
         QCOMPARE(form->ComboBoxCreature->count(), CreatureCount);
         QCOMPARE(CreatureIndex, 0);
         QVERIFY(Snapshot::Take(*form) == before);
+    }
+
+    // Ctrl+K puts the page's link to the board on the clipboard; a new
+    // window given that link shows the same cells, tail and rule, with no
+    // history to undo, and a link it cannot read says why over a random board.
+    void linkGivesTheSameBoardInANewWindow()
+    {
+        ShowForm();
+        form->ButtonDead->click();
+        form->ComboBoxCreature->setCurrentIndex(0);
+        QTest::mousePress(form->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(30, 30) * CellSize + QPoint(1, 1));
+        form->TrackBarTail->setValue(20);
+        Key(Qt::Key_K, Qt::ControlModifier, form.get());
+        const QString link = QGuiApplication::clipboard()->text();
+        const QString page = Text(PageAddress) + QLatin1Char('?');
+        QVERIFY2(link.startsWith(page), qPrintable(link));
+        QVERIFY2(link.endsWith(QStringLiteral("&tail=20&rule=B3%2FS23")), qPrintable(link));
+        const CellSet cells = LiveCells(CurrentWorld);
+        QCOMPARE(cells.size(), 5U);
+        const auto box = [](const CellSet& set) {
+            int left = WorldSize, top = WorldSize;
+            for (const auto& [x, y] : set) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+            CellSet moved;
+            for (const auto& [x, y] : set) {
+                moved.insert({x - left, y - top});
+            }
+            return moved;
+        };
+
+        TearDownForm();
+        SetUpForm();
+        form->StartFromLink(link.mid(page.size()).toStdString());
+        ShowForm();
+        QCOMPARE(TailLength, 20);
+        QCOMPARE(form->TrackBarTail->value(), 20);
+        QCOMPARE(box(LiveCells(CurrentWorld)), box(cells));
+        QVERIFY(!form->UndoHistory().CanUndo());
+        Key(Qt::Key_K, Qt::ControlModifier, form.get());
+        QCOMPARE(QGuiApplication::clipboard()->text(), link);
+
+        TearDownForm();
+        SetUpForm();
+        QString message;
+        CatchMessage(message);
+        form->StartFromLink("tail=500");
+        ShowForm();
+        QTRY_VERIFY(!message.isEmpty());
+        QVERIFY2(message.startsWith(QStringLiteral("This link has a problem, so the board is random: tail=")),
+                 qPrintable(message));
+        QCOMPARE(TailLength, 50);
+        QVERIFY(LiveCells(CurrentWorld).size() > 1000);
     }
 
     void copyThenPasteGivesBackTheSameCells()
