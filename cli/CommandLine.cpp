@@ -71,6 +71,9 @@ Options:
   --generation <N>          PNG, RLE: generations to run before the board is
                             taken (0).
   --seed <N>                Seed of the random board when there is no FILE.
+  --accept-partial          Go on with a world file that holds fewer than
+                            10 000 values or values no state stands for,
+                            which is refused otherwise.
 
 Arguments:
   FILE                      A Tintwheel world file or a pattern (RLE, .cells,
@@ -87,11 +90,12 @@ struct Option {
 };
 
 constexpr std::array Options{
-    Option{"help", false},       Option{"help-all", false},  Option{"version", false},   Option{"export-gif", true},
-    Option{"export-webp", true}, Option{"export-png", true}, Option{"export-rle", true}, Option{"population", true},
-    Option{"identify", false},   Option{"rule", true},       Option{"loop", false},      Option{"generations", true},
-    Option{"scale", true},       Option{"frame-ms", true},   Option{"tail", true},       Option{"generation", true},
-    Option{"seed", true},
+    Option{"help", false},      Option{"help-all", false},   Option{"version", false},
+    Option{"export-gif", true}, Option{"export-webp", true}, Option{"export-png", true},
+    Option{"export-rle", true}, Option{"population", true},  Option{"identify", false},
+    Option{"rule", true},       Option{"loop", false},       Option{"generations", true},
+    Option{"scale", true},      Option{"frame-ms", true},    Option{"tail", true},
+    Option{"generation", true}, Option{"seed", true},        Option{"accept-partial", false},
 };
 
 // The option a name given stands for: -h and --h are --help, -v and --v
@@ -422,6 +426,15 @@ bool Start(const CommandLine& command, BoardSession& session)
     const OpenResult first = session.StartFrom(command.File, command.Rule);
     switch (first.Kind) {
     case FileKind::WorldValues:
+        // A world file that lacks something is said, and taken only when asked.
+        if (first.Error.empty()) {
+            return true;
+        }
+        if (command.AcceptPartial) {
+            std::fprintf(stderr, "tintwheel: %s: %s\n", PathText(command.File).c_str(), first.Error.c_str());
+            return true;
+        }
+        return Fail(PathText(command.File) + ": " + first.Error + " (--accept-partial takes it as it is)");
     case FileKind::PatternText: return true;
     case FileKind::Unreadable: return Fail("cannot read " + PathText(command.File) + ": " + first.Error);
     case FileKind::Damaged:
@@ -595,7 +608,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
                    {"generation", png || rle},
                    {"scale", animation || png},
                    {"tail", animation || png || population},
-                   {"seed", headless}};
+                   {"seed", headless},
+                   {"accept-partial", headless}};
     for (const auto& option : allowed) {
         if (arguments.IsSet(option.option) && !option.allowed) {
             return Mistake("--"s.append(option.option).append(" is not for ").append(mode));
@@ -612,6 +626,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
     if (!headless) {
         return command;
     }
+    command.AcceptPartial = arguments.IsSet("accept-partial");
 
     if (population) {
         command.Do = CommandLine::Action::Population;

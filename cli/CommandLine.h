@@ -54,6 +54,9 @@ struct CommandLine {
     int Generation = 0; // generations run before a PNG or RLE is taken, counted, or looked at
     std::optional<std::uint64_t> Seed;
     std::optional<LifeRule> Rule; // in place of FILE's
+    // Whether a world file with fewer than 10 000 values, or values no state
+    // stands for, is taken (and said) rather than refused.
+    bool AcceptPartial = false;
 };
 
 // Reads the arguments (the program's name first) as the bytes they are,

@@ -421,8 +421,10 @@ EMSCRIPTEN_KEEPALIVE char* tw_text_buffer(std::size_t size)
 
 // Opens the first size bytes of the text buffer as the window opens a file:
 // a pattern in the middle of a dead board at generation 0, with its rule
-// (Conway's when it names none), or, where worldFiles, a world file. Returns
-// 0 and changes nothing otherwise; the reason is in tw_message.
+// (Conway's when it names none), or, where worldFiles, a world file, whose
+// shortcomings (fewer than 10 000 values, values no state stands for) are
+// then in tw_message. Returns 0 and changes nothing otherwise; the reason is
+// in tw_message.
 EMSCRIPTEN_KEEPALIVE int tw_open_pattern(std::size_t size, int worldFiles)
 {
     const std::optional<std::string_view> text = TextAt(size);
@@ -435,11 +437,10 @@ EMSCRIPTEN_KEEPALIVE int tw_open_pattern(std::size_t size, int worldFiles)
         return 0;
     }
     const OpenResult opened = Act().OpenText(*text, OpenTarget::Current);
-    if (opened.Kind != FileKind::PatternText && opened.Kind != FileKind::WorldValues) {
-        Out(opened.Error);
-        return 0;
-    }
-    return 1;
+    // Opened or not, the message says why not or what a world file lacks
+    // ("" for a whole one).
+    Out(opened.Error);
+    return opened.Kind == FileKind::PatternText || opened.Kind == FileKind::WorldValues ? 1 : 0;
 }
 
 // Keeps the first size bytes of the text buffer as the pattern the right

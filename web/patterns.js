@@ -33,7 +33,10 @@ export function openPattern(page, text, source) {
     return false;
   }
   const error = readPattern(page, text);
-  showMessage(error === "" ? "" : sentence(source + " is not a pattern Tintwheel can open: " + error));
+  // A world file that lacks something opens as far as it goes, and says so.
+  const lacks = error === "" ? page.api.message() : "";
+  showMessage(error !== "" ? sentence(source + " is not a pattern Tintwheel can open: " + error)
+    : lacks !== "" ? sentence(source + " is on the board as far as it goes. " + lacks) : "");
   return error === "";
 }
 

@@ -284,6 +284,7 @@ void TForm1::FormShow()
     RandomizeOnce();
     // The first board is where the history starts, not an action to undo.
     BoardChange first;
+    std::optional<OpenResult> partial;
     if (!startFile.empty()) {
         const OpenResult opened = session.StartFrom(startFile, startRule);
         first = opened.Change;
@@ -291,6 +292,7 @@ void TForm1::FormShow()
             ShowError(tr("Tintwheel cannot open a file"),
                       tr("%1\n\nThe board starts at random.").arg(OpenFailure(startFile, opened)));
         }
+        partial = opened;
     }
     if (!first.Any()) {
         first = session.StartRandom();
@@ -301,6 +303,10 @@ void TForm1::FormShow()
         }
     }
     ShowChange(first);
+    // Said once the board shows what was read.
+    if (partial) {
+        ShowPartialWorld(startFile, *partial);
+    }
 }
 
 void TForm1::FormPaint()

@@ -1,7 +1,9 @@
 #include "ShownText.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -112,4 +114,14 @@ std::string QuotedText(std::string_view text, std::size_t longest)
     quoted += ShownText(text, longest);
     quoted += '"';
     return quoted;
+}
+
+std::string GroupedCount(long long count)
+{
+    std::string digits = std::to_string(count);
+    const std::size_t sign = count < 0 ? 1 : 0;
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > static_cast<std::ptrdiff_t>(sign); at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), 1, ' ');
+    }
+    return digits;
 }

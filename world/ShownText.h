@@ -26,3 +26,6 @@
 
 // ShownText in double quotes, as a message names what it quotes.
 [[nodiscard]] std::string QuotedText(std::string_view text, std::size_t longest);
+
+// A count as messages write it, its digits in groups of three: "10 000".
+[[nodiscard]] std::string GroupedCount(long long count);
