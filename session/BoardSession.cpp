@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -586,7 +587,13 @@ std::string BoardSession::CopyRle() const
     // elsewhere exactly as it would here.
     Pattern live = CellStatesOf(board.Current, board.TailLength, board.Rule);
     live.Rule = RuleSpelling(board.Rule);
-    return WriteRle(live, {"Made with Tintwheel, generation " + std::to_string(board.Generation)});
+    std::vector<std::string> comments{"Made with Tintwheel, generation " + std::to_string(board.Generation)};
+    // Golly's Generations rules have no birth on zero neighbours: say so
+    // rather than hand over a file that will not run there.
+    if (board.Rule.IsGenerations() && board.Rule.LiveNext(0)) {
+        comments.emplace_back("Golly cannot run this rule: a Generations rule with B0.");
+    }
+    return WriteRle(live, comments);
 }
 
 BoardChange BoardSession::Restore(std::optional<BoardState> state)

@@ -576,6 +576,27 @@ TEST_F(BoardSessionTest, APasteReadsAsAnOpenDoes)
     EXPECT_FALSE(session.PastedPattern().has_value());
 }
 
+// A copy under a Generations rule with B0, which Golly cannot run, says so
+// in one comment line; under any other rule there is no such line.
+TEST_F(BoardSessionTest, ACopyUnderAGenerationsRuleWithB0SaysGollyCannotRunIt)
+{
+    const struct {
+        const char* rule;
+        bool warned;
+    } cases[] = {{"/0/3", true}, {"345/2/4", false}, {"B03/S23", false}, {"B3/S23", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        LifeRule rule;
+        std::string error;
+        ASSERT_TRUE(ParseRule(c.rule, rule, error)) << error;
+        session.ChangeRule(rule);
+        const std::string rle = session.CopyRle();
+        EXPECT_EQ(rle.find("\n#C Golly cannot run this rule: a Generations rule with B0.\n") != std::string::npos,
+                  c.warned)
+            << rle;
+    }
+}
+
 TEST_F(BoardSessionTest, PastedPatternsStampAndCopiesReadBack)
 {
     const PasteResult none = session.Paste("no pattern here");

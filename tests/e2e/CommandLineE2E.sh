@@ -193,6 +193,22 @@ expect 1 "holds no world or pattern: it is a Lua script" --export-rle out.rle lo
 : >empty.txt
 expect 1 "holds no world or pattern." --population 0 empty.txt
 
+step "a world file that lacks values is said, and taken only with --accept-partial; a damaged rule and tail line is refused"
+grep -q -- "--accept-partial" help.txt || fail "--help does not list --accept-partial"
+printf '51 0 51' >short.txt
+expect 1 "tintwheel: short.txt: Read 3 of 10 000 values: line 1 ends the file. (--accept-partial takes it as it is)" \
+    --population 0 short.txt
+expect 0 "tintwheel: short.txt: Read 3 of 10 000 values: line 1 ends the file." --population 0 --accept-partial short.txt
+expect_equal "$(cat out)" "0 2" "the short world's two live cells"
+yes '51 ' | head -n 10000 >high.txt
+expect 1 "10 000 values above the live value 31 are not live" --population 0 --tail 30 high.txt
+sed 's/tail 40/tail 101/' glider40.txt >tail101.txt
+expect 1 "tintwheel: tail101.txt: World file, line 101: the tail \"101\" is not a whole number from 0 to 100." \
+    --population 0 tail101.txt
+sed 's/rule B3\/S23/rule Life!!!/' glider40.txt >badrule.txt
+expect 1 "World file, line 101: the rule \"Life!!!\" cannot be read" --export-rle out.rle badrule.txt
+[ ! -e out.rle ] || fail "a damaged rule line wrote out.rle"
+
 step "--export-rle writes the cells and names the rule they run under"
 # The rule's part of an RLE header, and its rows of cells.
 rle_rule() { grep '^x = ' "$1" | sed -n 's/.*rule = *\([^ ]*\).*/\1/p'; }
