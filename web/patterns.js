@@ -123,6 +123,12 @@ async function inflated(page, file, name) {
     bytes.set(part, at);
     at += part.length;
   }
+  // A file inside a file is not read again, as on the desktop: one layer is
+  // what gzip makes.
+  if (bytes.length >= 3 && bytes[0] === 0x1F && bytes[1] === 0x8B && bytes[2] === 8) {
+    showMessage(name + " is not a pattern Tintwheel can open: the file is compressed twice.");
+    return null;
+  }
   return new TextDecoder().decode(bytes);
 }
 

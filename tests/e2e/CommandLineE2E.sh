@@ -200,7 +200,7 @@ expect 1 "tintwheel: short.txt: Read 3 of 10 000 values: line 1 ends the file. (
     --population 0 short.txt
 expect 0 "tintwheel: short.txt: Read 3 of 10 000 values: line 1 ends the file." --population 0 --accept-partial short.txt
 expect_equal "$(cat out)" "0 2" "the short world's two live cells"
-yes '51 ' | head -n 10000 >high.txt
+python3 -c "import sys; sys.stdout.write('51 \\n' * 10000)" >high.txt
 expect 1 "10 000 values above the live value 31 are not live" --population 0 --tail 30 high.txt
 sed 's/tail 40/tail 101/' glider40.txt >tail101.txt
 expect 1 "tintwheel: tail101.txt: World file, line 101: the tail \"101\" is not a whole number from 0 to 100." \

@@ -1007,12 +1007,49 @@ class PatternsTest(PageTest):
         with tempfile.TemporaryDirectory() as folder:
             bomb = os.path.join(folder, "bomb.rle.gz")
             with open(bomb, "wb") as file:
-                file.write(gzip.compress(b"b" * (16 << 20), compresslevel=1))
+                # Past the 64 MB every way in keeps to, as on the desktop.
+                file.write(gzip.compress(b"b" * (65 << 20), compresslevel=1))
             board = self.canvas_rgb()
             chooser.send_keys(bomb)
             self.wait_for("document.getElementById('message').textContent.includes('inflates')")
             self.assertIn("bomb.rle.gz", self.message())
             self.assertEqual(self.canvas_rgb(), board)
+
+
+class WorldFileReadsTest(PageTest):
+    """World files and gzip read as the desktop reads them: a short world file opens and says how far it was
+    read, a damaged rule and tail line is refused naming its line, a file gzipped twice is named as such."""
+
+    def open_file(self, name, data):
+        chooser = driver.find_element(By.ID, "file")
+        driver.execute_script("arguments[0].hidden = false", chooser)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, name)
+            with open(path, "wb") as file:
+                file.write(data)
+            driver.execute_script("document.getElementById('message').textContent = ''")
+            chooser.send_keys(path)
+            self.wait_for("document.getElementById('message').textContent !== ''")
+
+    def test_a_short_world_file_says_how_far_it_was_read(self):
+        self.open("seed=4&paused")
+        self.open_file("short.txt", b"51 0 51")
+        self.assertIn("Read 3 of 10 000 values: line 1 ends the file", self.message())
+        self.assertEqual(self.js("tintwheel.api.population()"), 2)
+
+    def test_a_damaged_rule_and_tail_line_is_refused_with_its_line(self):
+        self.open("seed=4&paused")
+        board = self.canvas_rgb()
+        self.open_file("tail101.txt", (b"0 " * 100 + b"\r\n") * 100 + b"rule B3/S23 tail 101\r\n")
+        self.assertIn("World file, line 101: the tail", self.message())
+        self.assertEqual(self.canvas_rgb(), board)
+
+    def test_a_file_gzipped_twice_is_named(self):
+        self.open("seed=4&paused")
+        with open(GLIDER_FILE, "rb") as file:
+            glider = file.read()
+        self.open_file("twice.rle.gz", gzip.compress(gzip.compress(glider)))
+        self.assertIn("compressed twice", self.message())
 
 
 class HostileLinksTest(PageTest):
@@ -1040,6 +1077,17 @@ class HostileLinksTest(PageTest):
                 # A random board is about half live.
                 self.assertGreater(self.js("tintwheel.api.population()"), 4000)
                 self.assertEqual(self.console_errors(), [])
+
+    def test_unknown_keys_are_named(self):
+        for query, says in [("RULE=HighLife", 'unknown link key "RULE" (keys are lower case: rule)'),
+                            ("rul=HighLife", 'unknown link key "rul"')]:
+            with self.subTest(query):
+                self.open(query + "&paused")
+                self.assertIn(says, self.message())
+
+    def test_a_plus_in_a_map_rule_is_a_base64_digit(self):
+        self.open("rule=MAPA+" + "A" * 84 + "&seed=2&paused")
+        self.assertEqual(self.message(), "")
 
     def test_conways_rule_in_a_link_is_accepted(self):
         self.open("rule=B3%2FS23&seed=2&paused")
