@@ -135,8 +135,13 @@ LinkQuery ReadLinkQuery(std::string_view query)
         }
     }
     link.Problems = std::move(tooLong);
-    for (const std::string& name : unknown) {
-        link.Problems.push_back(UnknownKey(name));
+    // A few are named; a link of a thousand made-up keys is not listed whole.
+    constexpr std::size_t Named = 3;
+    for (std::size_t i = 0; i < std::min(unknown.size(), Named); ++i) {
+        link.Problems.push_back(UnknownKey(unknown[i]));
+    }
+    if (unknown.size() > Named) {
+        link.Problems.push_back(std::to_string(unknown.size() - Named) + " more unknown link keys");
     }
 
     const auto has = [&](std::string_view name) { return values.find(name) != values.end(); };

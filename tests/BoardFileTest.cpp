@@ -1,6 +1,7 @@
 #include "BoardFile.h"
 #include "CoreState.h"
 #include "FolderTest.h"
+#include "Gzip.h"
 #include "InputFile.h"
 #include "Limits.h"
 
@@ -407,6 +408,69 @@ TEST_F(BoardFileTest, GzippedFilesReadAsTheFileTheyHold)
     EXPECT_EQ(ReadWorldOrPattern(worldFile, world, pattern, error), FileKind::WorldValues) << error;
     EXPECT_EQ(world[0][0], 7);
     EXPECT_EQ(pattern, Sentinel());
+}
+
+// The reader the page uses, without zlib, gives zlib's answer for the same
+// bytes: members one after another, bytes after them left aside, every
+// kind of block, a cut or damaged stream, and the bound.
+TEST_F(BoardFileTest, GzipWithoutZlibGivesZlibsAnswers)
+{
+    const auto deflated = [](std::string_view text, int level, int strategy) {
+        z_stream stream{};
+        EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, 16 + MAX_WBITS, 9, strategy), Z_OK);
+        std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        stream.avail_in = static_cast<uInt>(text.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+        out.resize(stream.total_out);
+        deflateEnd(&stream);
+        return out;
+    };
+    std::string noise;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 300'000; ++i) {
+        state = state * 1664525U + 1013904223U;
+        // Runs and repeats as well as noise, so that every code is used.
+        noise += static_cast<char>(i % 1000 < 600 ? "bo$2bo$3o!\n"[i % 11] : static_cast<char>(state >> 24));
+    }
+    const std::string glider = "x = 3, y = 3\nbo$2bo$3o!\n";
+    const std::string one = deflated(glider, 9, Z_DEFAULT_STRATEGY);
+    std::string flipped = deflated(noise, 6, Z_DEFAULT_STRATEGY);
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x21);
+    std::string badCrc = one;
+    badCrc[badCrc.size() - 6] = static_cast<char>(badCrc[badCrc.size() - 6] ^ 1);
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::size_t limit = MaxPatternText;
+    } cases[] = {
+        {"a glider", one},
+        {"stored blocks", deflated(noise, 0, Z_DEFAULT_STRATEGY)},
+        {"fixed codes", deflated(noise, 9, Z_FIXED)},
+        {"dynamic codes", deflated(noise, 9, Z_DEFAULT_STRATEGY)},
+        {"runs of one byte", deflated(std::string(100'000, 'b'), 1, Z_RLE)},
+        {"the gzip program's file", FileBytes(fs::path(TINTWHEEL_PATTERN_DIR) / "glider.rle.gz")},
+        {"two members", FileBytes(fs::path(TINTWHEEL_PATTERN_DIR) / "blinker-two-members.rle.gz")},
+        {"a member, then bytes that start none", one + "trailing"},
+        {"a member, then a damaged one", one + one.substr(0, 12)},
+        {"cut short", one.substr(0, one.size() - 5)},
+        {"only the header", one.substr(0, 10)},
+        {"damaged", flipped},
+        {"a wrong checksum", badCrc},
+        {"beyond the bound", deflated(noise, 6, Z_DEFAULT_STRATEGY), 100'000},
+        {"exactly the bound", deflated(noise, 6, Z_DEFAULT_STRATEGY), noise.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string zlibText, zlibError, ownText, ownError;
+        const GunzipResult zlib = Gunzip(c.bytes, zlibText, c.limit, zlibError);
+        const GunzipResult own = GunzipPortable(c.bytes, ownText, c.limit, ownError);
+        EXPECT_EQ(own, zlib);
+        EXPECT_EQ(ownError, zlibError);
+        EXPECT_TRUE(ownText == zlibText) << ownText.size() << " bytes against " << zlibText.size();
+    }
 }
 
 // A small file that inflates beyond what a pattern file may hold (a gzip

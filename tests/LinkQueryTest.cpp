@@ -113,6 +113,7 @@ TEST(LinkQueryTest, NamesTheKeysItDoesNotKnow)
         {"Tail=3&seed=1", "unknown link key \"Tail\" (keys are lower case: tail)"},
         {"rul=HighLife", "unknown link key \"rul\" (the keys are tail, rule, seed"},
         {"running&embedded", "unknown link key \"running\""},
+        {"a&b&c&d&e&a", "unknown link key \"a\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -121,6 +122,11 @@ TEST(LinkQueryTest, NamesTheKeysItDoesNotKnow)
         EXPECT_EQ(link.Problems[0].rfind(c.problem, 0), 0U) << link.Problems[0];
         EXPECT_FALSE(link.Rule);
     }
+    // Past a few, the rest are counted.
+    const LinkQuery many = ReadLinkQuery("a&b&c&d&e&a");
+    ASSERT_EQ(many.Problems.size(), 4U);
+    EXPECT_EQ(many.Problems[2].rfind("unknown link key \"c\"", 0), 0U);
+    EXPECT_EQ(many.Problems[3], "2 more unknown link keys");
 }
 
 // A MAP rule's base64 may hold "+", which a link keeps as the digit it is.
