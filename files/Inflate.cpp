@@ -1,11 +1,14 @@
 // gzip's members inflated without zlib (RFC 1951 and 1952), for the builds
 // that have none: the page's. The desktop reads with zlib; the tests hold
-// the two to the same answers.
+// the two to the same answers. No exceptions: the page's build aborts on
+// one. The first stop is kept and every step after it does nothing.
 #include "Gzip.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -16,12 +19,24 @@ class Bits {
 public:
     Bits(const unsigned char* from, const unsigned char* to) noexcept : at(from), end(to) {}
 
-    unsigned Take(int count)
+    // The first reason to stop; later ones are its consequences.
+    void Fail(Stop why) noexcept
+    {
+        if (!stopped) {
+            stopped = why;
+        }
+    }
+    [[nodiscard]] bool Failed() const noexcept { return stopped.has_value(); }
+    [[nodiscard]] Stop Why() const noexcept { return *stopped; }
+
+    // count bits, or 0 once the input has ended.
+    unsigned Take(int count) noexcept
     {
         std::uint64_t value = held;
         while (heldCount < count) {
             if (at == end) {
-                throw Stop::EndsTooSoon;
+                Fail(Stop::EndsTooSoon);
+                return 0;
             }
             value |= std::uint64_t{*at++} << heldCount;
             heldCount += 8;
@@ -38,10 +53,11 @@ public:
         heldCount = 0;
     }
 
-    unsigned Byte()
+    unsigned Byte() noexcept
     {
         if (at == end) {
-            throw Stop::EndsTooSoon;
+            Fail(Stop::EndsTooSoon);
+            return 0;
         }
         return *at++;
     }
@@ -53,6 +69,7 @@ private:
     const unsigned char* end;
     std::uint32_t held = 0;
     int heldCount = 0;
+    std::optional<Stop> stopped;
 };
 
 constexpr int MaxBits = 15;
@@ -95,7 +112,8 @@ int Build(Code& code, const std::uint8_t* lengths, int symbols)
     return left;
 }
 
-int Decode(Bits& bits, const Code& code)
+// A symbol of code, or -1 once stopped.
+int Decode(Bits& bits, const Code& code) noexcept
 {
     int value = 0, first = 0, index = 0;
     for (int length = 1; length <= MaxBits; ++length) {
@@ -108,7 +126,8 @@ int Decode(Bits& bits, const Code& code)
         first = (first + count) * 2;
         value *= 2;
     }
-    throw Stop::Damaged;
+    bits.Fail(Stop::Damaged);
+    return -1;
 }
 
 constexpr std::array<std::uint16_t, 29> LengthBase{3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -125,11 +144,15 @@ constexpr std::array<std::uint8_t, 30> DistanceExtra{0, 0, 0, 0, 1, 1, 2, 2,  3,
 void Symbols(Bits& bits, const Code& lengths, const Code& distances, std::string& out, std::size_t start,
              std::size_t limit)
 {
-    for (;;) {
+    while (!bits.Failed()) {
         int symbol = Decode(bits, lengths);
+        if (symbol < 0) {
+            return;
+        }
         if (symbol < 256) {
             if (out.size() >= limit) {
-                throw Stop::TooLarge;
+                bits.Fail(Stop::TooLarge);
+                return;
             }
             out += static_cast<char>(symbol);
             continue;
@@ -139,21 +162,28 @@ void Symbols(Bits& bits, const Code& lengths, const Code& distances, std::string
         }
         symbol -= 257;
         if (symbol >= 29) {
-            throw Stop::Damaged;
+            bits.Fail(Stop::Damaged);
+            return;
         }
         const auto s = static_cast<std::size_t>(symbol);
         const std::size_t length = LengthBase[s] + bits.Take(LengthExtra[s]);
         const int d = Decode(bits, distances);
-        if (d >= 30) {
-            throw Stop::Damaged;
+        if (d < 0 || d >= 30) {
+            bits.Fail(Stop::Damaged);
+            return;
         }
         const auto ds = static_cast<std::size_t>(d);
         const std::size_t distance = DistanceBase[ds] + bits.Take(DistanceExtra[ds]);
+        if (bits.Failed()) {
+            return;
+        }
         if (distance > out.size() - start) {
-            throw Stop::Damaged;
+            bits.Fail(Stop::Damaged);
+            return;
         }
         if (out.size() + length > limit) {
-            throw Stop::TooLarge;
+            bits.Fail(Stop::TooLarge);
+            return;
         }
         for (std::size_t i = 0; i < length; ++i) {
             out += out[out.size() - distance];
@@ -183,7 +213,8 @@ void DynamicBlock(Bits& bits, std::string& out, std::size_t start, std::size_t l
     const int distanceCount = static_cast<int>(bits.Take(5)) + 1;
     const int codeCount = static_cast<int>(bits.Take(4)) + 4;
     if (lengthCount > 286 || distanceCount > 30) {
-        throw Stop::Damaged;
+        bits.Fail(Stop::Damaged);
+        return;
     }
     constexpr std::array<std::uint8_t, 19> Order{16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
     std::array<std::uint8_t, 320> lengths{};
@@ -192,11 +223,15 @@ void DynamicBlock(Bits& bits, std::string& out, std::size_t start, std::size_t l
     }
     Code lengthCode, distanceCode;
     if (Build(lengthCode, lengths.data(), 19) != 0) {
-        throw Stop::Damaged;
+        bits.Fail(Stop::Damaged);
+        return;
     }
     const int total = lengthCount + distanceCount;
-    for (int i = 0; i < total;) {
+    for (int i = 0; i < total && !bits.Failed();) {
         const int symbol = Decode(bits, lengthCode);
+        if (symbol < 0) {
+            return;
+        }
         if (symbol < 16) {
             lengths[static_cast<std::size_t>(i++)] = static_cast<std::uint8_t>(symbol);
             continue;
@@ -205,7 +240,8 @@ void DynamicBlock(Bits& bits, std::string& out, std::size_t start, std::size_t l
         int times = 0;
         if (symbol == 16) {
             if (i == 0) {
-                throw Stop::Damaged;
+                bits.Fail(Stop::Damaged);
+                return;
             }
             repeated = lengths[static_cast<std::size_t>(i - 1)];
             times = 3 + static_cast<int>(bits.Take(2));
@@ -215,23 +251,30 @@ void DynamicBlock(Bits& bits, std::string& out, std::size_t start, std::size_t l
             times = 11 + static_cast<int>(bits.Take(7));
         }
         if (i + times > total) {
-            throw Stop::Damaged;
+            bits.Fail(Stop::Damaged);
+            return;
         }
         while (times-- > 0) {
             lengths[static_cast<std::size_t>(i++)] = repeated;
         }
     }
+    if (bits.Failed()) {
+        return;
+    }
     if (lengths[256] == 0) {
-        throw Stop::Damaged;
+        bits.Fail(Stop::Damaged);
+        return;
     }
     // Incomplete codes are allowed only where they have one symbol.
     int left = Build(lengthCode, lengths.data(), lengthCount);
     if (left < 0 || (left > 0 && lengthCount - lengthCode.count[0] != 1)) {
-        throw Stop::Damaged;
+        bits.Fail(Stop::Damaged);
+        return;
     }
     left = Build(distanceCode, lengths.data() + lengthCount, distanceCount);
     if (left < 0 || (left > 0 && distanceCount - distanceCode.count[0] != 1)) {
-        throw Stop::Damaged;
+        bits.Fail(Stop::Damaged);
+        return;
     }
     Symbols(bits, lengthCode, distanceCode, out, start, limit);
 }
@@ -256,16 +299,17 @@ std::uint32_t Crc32(const char* data, std::size_t size) noexcept
     return crc ^ 0xFFFFFFFFU;
 }
 
-// One member: its header, its deflate stream and its trailer.
-const unsigned char* Member(const unsigned char* at, const unsigned char* end, std::string& out, std::size_t limit)
+// One member, from bits: its header, its deflate stream and its trailer.
+void Member(Bits& bits, std::string& out, std::size_t limit)
 {
-    Bits bits(at, end);
     if (bits.Byte() != 0x1F || bits.Byte() != 0x8B || bits.Byte() != 8) {
-        throw Stop::Damaged;
+        bits.Fail(Stop::Damaged);
+        return;
     }
     const unsigned flags = bits.Byte();
     if ((flags & 0xE0U) != 0) {
-        throw Stop::Damaged;
+        bits.Fail(Stop::Damaged);
+        return;
     }
     for (int i = 0; i < 6; ++i) {
         bits.Byte(); // time, extra flags, system
@@ -279,7 +323,7 @@ const unsigned char* Member(const unsigned char* at, const unsigned char* end, s
     }
     for (const unsigned text : {8U, 16U}) { // the name, the comment
         if ((flags & text) != 0) {
-            while (bits.Byte() != 0) {
+            while (bits.Byte() != 0 && !bits.Failed()) {
             }
         }
     }
@@ -288,7 +332,7 @@ const unsigned char* Member(const unsigned char* at, const unsigned char* end, s
         bits.Byte();
     }
     const std::size_t start = out.size();
-    for (bool last = false; !last;) {
+    for (bool last = false; !last && !bits.Failed();) {
         last = bits.Take(1) == 1;
         switch (bits.Take(2)) {
         case 0: {
@@ -297,21 +341,29 @@ const unsigned char* Member(const unsigned char* at, const unsigned char* end, s
             length |= bits.Byte() << 8;
             unsigned complement = bits.Byte();
             complement |= bits.Byte() << 8;
+            if (bits.Failed()) {
+                break;
+            }
             if (length != (~complement & 0xFFFFU)) {
-                throw Stop::Damaged;
+                bits.Fail(Stop::Damaged);
+                break;
             }
             if (out.size() + length > limit) {
-                throw Stop::TooLarge;
+                bits.Fail(Stop::TooLarge);
+                break;
             }
-            while (length-- > 0) {
+            while (length-- > 0 && !bits.Failed()) {
                 out += static_cast<char>(bits.Byte());
             }
             break;
         }
         case 1: FixedBlock(bits, out, start, limit); break;
         case 2: DynamicBlock(bits, out, start, limit); break;
-        default: throw Stop::Damaged;
+        default: bits.Fail(Stop::Damaged); break;
         }
+    }
+    if (bits.Failed()) {
+        return;
     }
     bits.ToByte();
     std::uint32_t crc = 0, size = 0;
@@ -322,10 +374,9 @@ const unsigned char* Member(const unsigned char* at, const unsigned char* end, s
         size |= static_cast<std::uint32_t>(bits.Byte()) << (8 * i);
     }
     const std::size_t made = out.size() - start;
-    if (crc != Crc32(out.data() + start, made) || size != static_cast<std::uint32_t>(made)) {
-        throw Stop::Damaged;
+    if (!bits.Failed() && (crc != Crc32(out.data() + start, made) || size != static_cast<std::uint32_t>(made))) {
+        bits.Fail(Stop::Damaged);
     }
-    return bits.Where();
 }
 
 } // namespace
@@ -334,22 +385,21 @@ GunzipResult GunzipPortable(std::string_view bytes, std::string& text, std::size
 {
     text.clear();
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* end = at + bytes.size();
-    try {
-        // Members one after another, as gzip writes concatenated files;
-        // bytes after the last that start no member are left aside.
-        do {
-            at = Member(at, end, text, limit);
-        } while (IsGzip(std::string_view(reinterpret_cast<const char*>(at), static_cast<std::size_t>(end - at))));
+    Bits bits(at, at + bytes.size());
+    // Members one after another, as gzip writes concatenated files; bytes
+    // after the last that start no member are left aside.
+    do {
+        Member(bits, text, limit);
+    } while (!bits.Failed() && IsGzip(bytes.substr(static_cast<std::size_t>(bits.Where() - at))));
+    if (!bits.Failed()) {
         return GunzipResult::Done;
-    } catch (const Stop stop) {
-        text.clear();
-        switch (stop) {
-        case Stop::EndsTooSoon: error = "The compressed file ends too soon."; return GunzipResult::Damaged;
-        case Stop::Damaged: error = "The compressed file is damaged."; return GunzipResult::Damaged;
-        case Stop::TooLarge: break;
-        }
-        error = "The file inflates to more than " + std::to_string(limit >> 20) + " MB, too large for a pattern.";
-        return GunzipResult::TooLarge;
     }
+    text.clear();
+    switch (bits.Why()) {
+    case Stop::EndsTooSoon: error = "The compressed file ends too soon."; return GunzipResult::Damaged;
+    case Stop::Damaged: error = "The compressed file is damaged."; return GunzipResult::Damaged;
+    case Stop::TooLarge: break;
+    }
+    error = "The file inflates to more than " + std::to_string(limit >> 20) + " MB, too large for a pattern.";
+    return GunzipResult::TooLarge;
 }

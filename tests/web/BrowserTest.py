@@ -1033,6 +1033,8 @@ class WorldFileReadsTest(PageTest):
 
     def test_a_short_world_file_says_how_far_it_was_read(self):
         self.open("seed=4&paused")
+        # The cells not read keep their values: on a dead board, only the two read are live.
+        self.js("document.getElementById('dead').click()")
         self.open_file("short.txt", b"51 0 51")
         self.assertIn("Read 3 of 10 000 values: line 1 ends the file", self.message())
         self.assertEqual(self.js("tintwheel.api.population()"), 2)
