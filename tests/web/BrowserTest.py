@@ -1027,9 +1027,9 @@ class WorldFileReadsTest(PageTest):
             path = os.path.join(folder, name)
             with open(path, "wb") as file:
                 file.write(data)
-            driver.execute_script("document.getElementById('message').textContent = ''")
+            driver.execute_script("document.getElementById('message').textContent = 'waiting'")
             chooser.send_keys(path)
-            self.wait_for("document.getElementById('message').textContent !== ''")
+            self.wait_for("document.getElementById('message').textContent !== 'waiting'")
 
     def test_a_short_world_file_says_how_far_it_was_read(self):
         self.open("seed=4&paused")
@@ -1045,6 +1045,25 @@ class WorldFileReadsTest(PageTest):
         self.open_file("tail101.txt", (b"0 " * 100 + b"\r\n") * 100 + b"rule B3/S23 tail 101\r\n")
         self.assertIn("World file, line 101: the tail", self.message())
         self.assertEqual(self.canvas_rgb(), board)
+
+    def test_gzip_reads_as_on_the_desktop(self):
+        """Members one after another, and bytes after the last that start none, read as the desktop reads
+        them: the same live cells as tintwheel --population."""
+        with open(GLIDER_FILE + ".gz", "rb") as file:
+            glider = file.read()
+        with open(os.path.join(PATTERNS, "blinker-two-members.rle.gz"), "rb") as file:
+            members = file.read()
+        for name, data in [("members.rle.gz", members), ("trailing.rle.gz", glider + b"trailing bytes")]:
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, name)
+                with open(path, "wb") as file:
+                    file.write(data)
+                desktop = subprocess.run([TINTWHEEL, "--population", "0", path], capture_output=True, text=True,
+                                         check=True, timeout=WAIT_SECONDS).stdout.split()
+                self.open("seed=4&paused")
+                self.open_file(name, data)
+                self.assertEqual(self.message(), "")
+                self.assertEqual(["0", str(self.js("tintwheel.api.population()"))], desktop)
 
     def test_a_file_gzipped_twice_is_named(self):
         self.open("seed=4&paused")
