@@ -1297,7 +1297,8 @@ class HostileTextsTest(PageTest):
         cases = [
             ("", "The clipboard has no pattern."),
             ("  \n\t ", "The clipboard has no pattern."),
-            ("o" * 5_000_000, "too long"),
+            # Within the 64 MB every way in keeps to: read, and too large for the board.
+            ("o" * 5_000_000, "The pattern is 5000000 × 1 cells, too large for the 100 × 100 board"),
         ]
         for text, said in cases:
             with self.subTest(len(text)):
