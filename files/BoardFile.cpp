@@ -274,12 +274,12 @@ FileKind ReadWorldOrPattern(const std::filesystem::path& path, World& world, Pat
 FileKind ReadWorldOrPatternText(std::string_view text, World& world, Pattern& pattern, std::string& error,
                                 std::optional<WorldNote>* note)
 {
-    if (IsGzip(text)) {
-        return ReadGzipped(text, world, pattern, error, note);
-    }
     if (text.size() > MaxPatternText) {
         error = TooLargeForAPattern();
         return FileKind::Damaged;
+    }
+    if (IsGzip(text)) {
+        return ReadGzipped(text, world, pattern, error, note);
     }
     if (IsWorldFileText(text)) {
         std::istringstream in{std::string(text)};
