@@ -214,6 +214,10 @@ step "--export-rle writes the cells and names the rule they run under"
 rle_rule() { grep '^x = ' "$1" | sed -n 's/.*rule = *\([^ ]*\).*/\1/p'; }
 rle_body() { grep -v '^#' "$1" | grep -v '^x = ' | tr -d '\n'; }
 expect 0 "" --export-rle four.rle --generation 4 glider.rle
+# A Generations rule with B0, which Golly cannot run, is written with a line that says so.
+expect 0 "" --export-rle b0.rle --rule /0/3 glider.rle
+grep -qx "#C Golly cannot run this rule: a Generations rule with B0." b0.rle || fail "no word on B0 in $(cat b0.rle)"
+grep -q "Golly cannot run" four.rle && fail "a word on B0 under Conway's rule"
 grep -qx 'x = 3, y = 3, rule = B3/S23' four.rle || fail "glider after 4: header in $(cat four.rle)"
 # Four generations move a glider one cell on and bring back its shape.
 expect_equal "$(rle_body four.rle)" 'bo$2bo$3o!' "glider after 4 generations"
