@@ -1065,6 +1065,12 @@ class WorldFileReadsTest(PageTest):
                 self.assertEqual(self.message(), "")
                 self.assertEqual(["0", str(self.js("tintwheel.api.population()"))], desktop)
 
+    def test_pasted_world_text_is_named_as_on_the_desktop(self):
+        self.open("seed=4&paused")
+        LinkRunsTest.paste(self, "0 51 0 \r\n")
+        self.wait_for("document.getElementById('message').textContent !== ''")
+        self.assertIn("It is a world file, which opens as a whole board (Open), not a pattern to stamp", self.message())
+
     def test_a_file_gzipped_twice_is_named(self):
         self.open("seed=4&paused")
         with open(GLIDER_FILE, "rb") as file:
