@@ -83,6 +83,9 @@ Options:
   --calm                    The window starts in calm mode: the board on
                             screen changes at most three times a second, and
                             a new board fades in.
+  --accept-partial          Go on with a world file that holds fewer than
+                            10 000 values or values no state stands for,
+                            which is refused otherwise.
 
 Arguments:
   FILE                      A Tintwheel world file or a pattern (RLE, .cells,
@@ -103,11 +106,13 @@ struct Option {
 };
 
 constexpr std::array Options{
-    Option{"help", false},       Option{"help-all", false},  Option{"version", false},   Option{"export-gif", true},
-    Option{"export-webp", true}, Option{"export-png", true}, Option{"export-rle", true}, Option{"population", true},
-    Option{"identify", false},   Option{"rule", true},       Option{"loop", false},      Option{"generations", true},
-    Option{"scale", true},       Option{"frame-ms", true},   Option{"tail", true},       Option{"generation", true},
-    Option{"seed", true},        Option{"colours", true},    Option{"calm", false},
+    Option{"help", false},      Option{"help-all", false},   Option{"version", false},
+    Option{"export-gif", true}, Option{"export-webp", true}, Option{"export-png", true},
+    Option{"export-rle", true}, Option{"population", true},  Option{"identify", false},
+    Option{"rule", true},       Option{"loop", false},       Option{"generations", true},
+    Option{"scale", true},      Option{"frame-ms", true},    Option{"tail", true},
+    Option{"generation", true}, Option{"seed", true},        Option{"accept-partial", false},
+    Option{"colours", true},    Option{"calm", false},
 };
 
 // The option a name given stands for: -h and --h are --help, -v and --v
@@ -458,6 +463,15 @@ bool Start(const CommandLine& command, BoardSession& session)
     const OpenResult first = session.StartFrom(command.File, command.Rule);
     switch (first.Kind) {
     case FileKind::WorldValues:
+        // A world file that lacks something is said, and taken only when asked.
+        if (first.Error.empty()) {
+            return true;
+        }
+        if (command.AcceptPartial) {
+            std::fprintf(stderr, "tintwheel: %s: %s\n", PathText(command.File).c_str(), first.Error.c_str());
+            return true;
+        }
+        return Fail(PathText(command.File) + ": " + first.Error + " (--accept-partial takes it as it is)");
     case FileKind::PatternText: return true;
     case FileKind::Unreadable: return Fail("cannot read " + InputText(command.File) + ": " + first.Error);
     case FileKind::Damaged:
@@ -645,7 +659,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
                    {"tail", animation || png || population},
                    {"seed", headless},
                    {"colours", animation || png || !headless},
-                   {"calm", !headless}};
+                   {"calm", !headless},
+                   {"accept-partial", headless}};
     for (const auto& option : allowed) {
         if (arguments.IsSet(option.option) && !option.allowed) {
             return Mistake("--"s.append(option.option).append(" is not for ").append(mode));
@@ -671,6 +686,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all)
     if (!headless) {
         return command;
     }
+    command.AcceptPartial = arguments.IsSet("accept-partial");
 
     if (population) {
         command.Do = CommandLine::Action::Population;

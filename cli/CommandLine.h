@@ -60,6 +60,9 @@ struct CommandLine {
     std::optional<LifeRule> Rule;         // in place of FILE's
     TailRamp Colours = TailRamp::Rainbow; // the window's and the pictures' tail colours
     bool Calm = false;                    // the window starts in calm mode
+    // Whether a world file with fewer than 10 000 values, or values no state
+    // stands for, is taken (and said) rather than refused.
+    bool AcceptPartial = false;
 };
 
 // Reads the arguments (the program's name first) as the bytes they are,

@@ -88,11 +88,9 @@ GunzipResult Gunzip(std::string_view bytes, std::string& text, std::size_t limit
 
 #else
 
-GunzipResult Gunzip(std::string_view, std::string& text, std::size_t, std::string& error)
+GunzipResult Gunzip(std::string_view bytes, std::string& text, std::size_t limit, std::string& error)
 {
-    text.clear();
-    error = "Compressed patterns are not read here.";
-    return GunzipResult::Damaged;
+    return GunzipPortable(bytes, text, limit, error);
 }
 
 #endif

@@ -17,10 +17,14 @@
 enum class GunzipResult {
     Done,     // text holds the inflated bytes
     TooLarge, // it inflates to more than limit bytes
-    Damaged,  // not a whole gzip stream, or gzip is not read in this build
+    Damaged,  // not a whole gzip stream
 };
 
 // Inflates bytes (one gzip member, or several one after another, as gzip
 // writes them) into text, at most limit bytes; error gets a one-line reason
 // when it is not Done.
 GunzipResult Gunzip(std::string_view bytes, std::string& text, std::size_t limit, std::string& error);
+
+// Gunzip's reading without zlib, for a build that has none (the page): the
+// same answers for the same bytes.
+GunzipResult GunzipPortable(std::string_view bytes, std::string& text, std::size_t limit, std::string& error);

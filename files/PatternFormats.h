@@ -67,8 +67,8 @@ PatternRead Damaged(std::string& error, std::string reason);
 
 // The largest coordinate (and board size) a pattern file may give. The
 // scanner's numbers saturate far beyond it, so two cells past it could read
-// as one; any past it is refused instead, as no board holds it. Sizes and
-// runs past it need no such rule: they already make a pattern too large.
+// as one; any past it is refused instead, as no board holds it, and so is an
+// RLE header's size or run of live cells past it, naming its line.
 inline constexpr Count MaxPatternNumber = 1'000'000'000;
 
 constexpr bool BeyondAnyBoard(Count value) noexcept

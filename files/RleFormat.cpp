@@ -135,6 +135,10 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
             return Damaged(error, Where("RLE", lines.Number()) +
                                       ": expected the header \"x = <width>, y = <height>, rule = B3/S23\"");
         }
+        // A size past any board is refused where it stands, as a coordinate is.
+        if (BeyondAnyBoard(width) || BeyondAnyBoard(height)) {
+            return Damaged(error, BeyondAnyBoardError(Where("RLE", lines.Number())));
+        }
         if (!Trim(headerRule, PatternBlanks).empty() && !TakeRule(headerRule, rule)) {
             return Damaged(error, LongRuleError(Where("RLE", lines.Number())));
         }
@@ -216,6 +220,10 @@ PatternRead ReadRle(std::string_view text, Pattern& result, std::string& error)
                 return Damaged(error, Where("RLE", lineNumber) + ": live cells lie outside the " +
                                           std::to_string(width) + " × " + std::to_string(height) +
                                           " box the header gives");
+            }
+            // A run of live cells past any board is refused on its line.
+            if (BeyondAnyBoard(run)) {
+                return Damaged(error, BeyondAnyBoardError(Where("RLE", lineNumber)));
             }
             // Past the board only the size is kept, for the message.
             for (Count i = x; i < std::min(end, Count{WorldSize}) && y < WorldSize; ++i) {

@@ -46,16 +46,6 @@ std::error_code SaveWorldFile(const World& world, const fs::path& path, const Li
     return WriteFileAtomically(path, WorldFileText(world, rule, tailLength));
 }
 
-std::optional<WorldNote> ReadWorldNote(std::istream& in)
-{
-    std::string word, rule, tailWord;
-    std::int32_t tail = 0;
-    if (!(in >> word) || word != "rule" || !(in >> rule) || !(in >> tailWord) || tailWord != "tail" || !(in >> tail)) {
-        return std::nullopt;
-    }
-    return WorldNote{rule, tail};
-}
-
 int ReadWorldValues(World& world, std::istream& in)
 {
     int taken = 0;

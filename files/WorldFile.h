@@ -60,9 +60,8 @@ struct WorldNote {
     std::int32_t Tail = 0;
 };
 
-// The line after the 10 000 values, read from in where ReadWorldValues left
-// it: nullopt when there is none or it is not one such line.
-[[nodiscard]] std::optional<WorldNote> ReadWorldNote(std::istream& in);
+// The line after the 10 000 values is read, strictly, by the board's open
+// (ReadWorldOrPattern, BoardFile.h).
 
 // Extracts values the way `in >> std::int32_t` does (white space of any kind
 // skipped, an optional sign, decimal digits up to the first character that

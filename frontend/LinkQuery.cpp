@@ -28,15 +28,16 @@ int HexValue(char c) noexcept
     return -1;
 }
 
-// As a browser decodes a form's value: "+" is a space, %XX the byte XX, a
-// "%" without two hex digits after it stays as it is.
-std::string Decoded(std::string_view text)
+// As a browser decodes a form's value: "+" is a space (unless plusIsSpace
+// is false), %XX the byte XX, a "%" without two hex digits after it stays as
+// it is.
+std::string Decoded(std::string_view text, bool plusIsSpace = true)
 {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '+') {
+        if (c == '+' && plusIsSpace) {
             out += ' ';
         } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
@@ -72,6 +73,32 @@ std::string_view WithoutFullStop(std::string_view text)
     return text;
 }
 
+// The names a link may use, all in lower case.
+constexpr std::string_view LinkKeys[] = {"tail", "rule", "seed", "gen", "rle", "run", "paused", "embed"};
+
+bool IsLinkKey(std::string_view name) noexcept
+{
+    return std::find(std::begin(LinkKeys), std::end(LinkKeys), name) != std::end(LinkKeys);
+}
+
+// What a link's unknown name is taken for: the key it would be in lower
+// case, or the keys there are.
+std::string UnknownKey(std::string_view name)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::string problem = "unknown link key " + QuotedText(name, ShownName);
+    if (IsLinkKey(lower)) {
+        return problem + " (keys are lower case: " + lower + ")";
+    }
+    problem += " (the keys are";
+    for (const std::string_view key : LinkKeys) {
+        problem.append(key == LinkKeys[0] ? " " : ", ").append(key);
+    }
+    return problem + ")";
+}
+
 } // namespace
 
 LinkQuery ReadLinkQuery(std::string_view query)
@@ -83,6 +110,7 @@ LinkQuery ReadLinkQuery(std::string_view query)
     // The first value of each name, as URLSearchParams.get gives it.
     std::map<std::string, std::string, std::less<>> values;
     std::vector<std::string> tooLong;
+    std::vector<std::string> unknown;
     for (std::size_t start = 0; start <= query.size();) {
         const std::size_t amp = std::min(query.find('&', start), query.size());
         const std::string_view part = query.substr(start, amp - start);
@@ -95,11 +123,26 @@ LinkQuery ReadLinkQuery(std::string_view query)
                 " is too long (" + std::to_string(part.size()) + " characters, at most " + std::to_string(MaxLinkPart) +
                 ")");
         } else if (!part.empty()) {
-            std::string value = equals == std::string_view::npos ? std::string() : Decoded(part.substr(equals + 1));
-            values.try_emplace(Decoded(rawName), std::move(value));
+            std::string name = Decoded(rawName);
+            const std::string_view rawValue = equals == std::string_view::npos ? "" : part.substr(equals + 1);
+            // A MAP rule is base64, whose "+" is a digit, not a space.
+            const bool map = name == "rule" && rawValue.size() >= 3 && (rawValue[0] == 'M' || rawValue[0] == 'm') &&
+                             (rawValue[1] == 'A' || rawValue[1] == 'a') && (rawValue[2] == 'P' || rawValue[2] == 'p');
+            if (!name.empty() && !IsLinkKey(name) && std::find(unknown.begin(), unknown.end(), name) == unknown.end()) {
+                unknown.push_back(name);
+            }
+            values.try_emplace(std::move(name), Decoded(rawValue, !map));
         }
     }
     link.Problems = std::move(tooLong);
+    // A few are named; a link of a thousand made-up keys is not listed whole.
+    constexpr std::size_t Named = 3;
+    for (std::size_t i = 0; i < std::min(unknown.size(), Named); ++i) {
+        link.Problems.push_back(UnknownKey(unknown[i]));
+    }
+    if (unknown.size() > Named) {
+        link.Problems.push_back(std::to_string(unknown.size() - Named) + " more unknown link keys");
+    }
 
     const auto has = [&](std::string_view name) { return values.find(name) != values.end(); };
     const auto whole = [&](std::string_view name, std::uint64_t low,

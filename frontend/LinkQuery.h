@@ -9,7 +9,9 @@
 // refused with its message); rle= is kept as the bytes it names, for the
 // session to open; run asks for the board to start running (a link starts
 // stopped otherwise; paused is still accepted and wins); embed asks for the
-// board alone. A part longer than MaxLinkPart is left unread. Every problem
+// board alone. Names are lower case: any other name (RULE, rul) is a
+// problem that names it. In a MAP rule, "+" is the base64 digit it is, not
+// a space. A part longer than MaxLinkPart is left unread. Every problem
 // is one line, its outside text cleaned, with no full stop of its own.
 #pragma once
 

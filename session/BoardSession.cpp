@@ -10,8 +10,43 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// What a world file's values that no state stands for are, under the tail
+// and the rule they are read by: the engine leaves a value above live as it
+// is and never counts it live, and takes one below the lowest state as
+// dead. Empty when every value is a state.
+std::string StatelessValues(const World& world, std::int32_t tail, const LifeRule& rule)
+{
+    const CellValue live = LiveValueFor(tail);
+    const CellValue lowest = std::min(CellValue{0}, DyingValuesFor(tail, rule.DyingStates()).low);
+    int above = 0;
+    int below = 0;
+    for (const Column& column : world) {
+        for (const CellValue value : column) {
+            above += value > live ? 1 : 0;
+            below += value < lowest ? 1 : 0;
+        }
+    }
+    const auto values = [](std::string& words, int count) {
+        words.append(GroupedNumber(count)).append(count == 1 ? " value" : " values");
+    };
+    std::string words;
+    if (above > 0) {
+        values(words, above);
+        words.append(" above the live value ").append(std::to_string(live));
+        words.append(above == 1 ? " is not live and never changes." : " are not live and never change.");
+    }
+    if (below > 0) {
+        words.append(words.empty() ? "" : " ");
+        values(words, below);
+        words.append(" below ").append(std::to_string(lowest));
+        words.append(below == 1 ? " stands for no state and reads as dead." : " stand for no state and read as dead.");
+    }
+    return words;
+}
 
 // Whether the rule a pattern will run under has all its states; if not,
 // false with a reason that names both.
@@ -135,6 +170,17 @@ FileKind BoardSession::ReadInto(const Reader& reader, World& world, LifeRule& ru
     Pattern pattern;
     std::optional<WorldNote> note;
     FileKind kind = reader(read, pattern, error, note);
+    if (kind == FileKind::WorldValues) {
+        // The reader's words on a short file, then on values no state
+        // stands for, under the tail and rule the values are read by.
+        LifeRule by = instead != nullptr ? *instead : board.Rule;
+        std::string ignored;
+        if (note && instead == nullptr) {
+            static_cast<void>(ParseRule(note->Rule, by, ignored));
+        }
+        const std::string stateless = StatelessValues(read, note ? note->Tail : board.TailLength, by);
+        error.append(error.empty() || stateless.empty() ? "" : " ").append(stateless);
+    }
     if (kind == FileKind::WorldValues && note && instead == nullptr) {
         // A board with dying states: its rule, and its values moved from the
         // tail it was saved under to the board's, state for state.
@@ -476,23 +522,30 @@ OpenResult BoardSession::OpenWith(const Reader& reader, OpenTarget target, const
 PasteResult BoardSession::Paste(std::string_view text)
 {
     Pattern pattern;
-    PasteResult result;
-    if (!ParsePattern(text, pattern, result.Error)) {
-        return result;
-    }
-    return Keep(std::move(pattern));
+    PasteResult result = PasteRead(
+        [&](World& world, std::string& error) { return ReadWorldOrPatternText(text, world, pattern, error); });
+    return result.Kind == FileKind::PatternText ? Keep(std::move(pattern)) : result;
 }
 
-PasteResult BoardSession::PasteFile(const std::filesystem::path& path)
+PasteResult BoardSession::PasteRead(const std::function<FileKind(World&, std::string&)>& reader)
 {
+    // A paste reads as an open does, to the same bounds and with the same
+    // answers; only a world file is no pattern to stamp.
     World unused{};
-    Pattern pattern;
     PasteResult result;
-    result.Kind = ReadWorldOrPattern(path, unused, pattern, result.Error);
+    result.Kind = reader(unused, result.Error);
     if (result.Kind == FileKind::WorldValues) {
         result.Kind = FileKind::Damaged;
         result.Error = "It is a world file, which opens as a whole board (Open), not a pattern to stamp.";
     }
+    return result;
+}
+
+PasteResult BoardSession::PasteFile(const std::filesystem::path& path)
+{
+    Pattern pattern;
+    PasteResult result =
+        PasteRead([&](World& world, std::string& error) { return ReadWorldOrPattern(path, world, pattern, error); });
     if (result.Kind != FileKind::PatternText) {
         return result;
     }
@@ -541,7 +594,13 @@ std::string BoardSession::CopyRle() const
     // elsewhere exactly as it would here.
     Pattern live = CellStatesOf(board.Current, board.TailLength, board.Rule);
     live.Rule = RuleSpelling(board.Rule);
-    return WriteRle(live, {"Made with Tintwheel, generation " + std::to_string(board.Generation)});
+    std::vector<std::string> comments{"Made with Tintwheel, generation " + std::to_string(board.Generation)};
+    // Golly's Generations rules have no birth on zero neighbours: say so
+    // rather than hand over a file that will not run there.
+    if (board.Rule.IsGenerations() && board.Rule.LiveNext(0)) {
+        comments.emplace_back("Golly cannot run this rule: a Generations rule with B0.");
+    }
+    return WriteRle(live, comments);
 }
 
 BoardChange BoardSession::Restore(std::optional<BoardState> state)

@@ -69,7 +69,10 @@ enum class OpenTarget { Current, Beginning };
 
 struct OpenResult {
     FileKind Kind = FileKind::Unreadable;
-    std::string Error; // a one-line reason when the file was not read
+    // A one-line reason when the file was not read; for a world file that
+    // was, what it lacks (fewer than 10 000 values, values no state stands
+    // for), or empty when it is whole.
+    std::string Error;
     BoardChange Change;
 };
 
@@ -247,7 +250,8 @@ public:
     // run included, as StartFrom does (a link's rule=).
     OpenResult OpenText(std::string_view text, OpenTarget target, const std::optional<LifeRule>& rule = std::nullopt);
 
-    // Reads text as a pattern and keeps it for PastedPatternIndex; the rule
+    // Reads text as a pattern, as OpenText reads it, and keeps it for
+    // PastedPatternIndex; the rule
     // it names (one that runs, or it is refused) switches the board when the
     // pattern is first stamped, in that stamp's action; text that names none
     // keeps the board's. The paste itself changes no board. Text that holds
@@ -289,6 +293,9 @@ private:
     // Keeps pattern for PastedPatternIndex with the rule it names, unless
     // that is a rule the board cannot run.
     PasteResult Keep(Pattern pattern);
+    // Reads with reader (a text's or a file's, into a world it is given and
+    // the caller's pattern) and refuses a world file as no pattern.
+    PasteResult PasteRead(const std::function<FileKind(World&, std::string&)>& reader);
     // The board as it is now, for undo, with the record it belongs to.
     [[nodiscard]] BoardState Capture() const;
     // Counts the population after a change and keeps the record: a new one

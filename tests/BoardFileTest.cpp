@@ -1,7 +1,9 @@
 #include "BoardFile.h"
 #include "CoreState.h"
 #include "FolderTest.h"
+#include "Gzip.h"
 #include "InputFile.h"
+#include "Limits.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -16,6 +18,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -81,7 +85,8 @@ TEST_F(BoardFileTest, TellsWorldFilesFromPatterns)
         EXPECT_EQ(ReadWorldOrPattern(path, world, pattern, error), c.kind) << error;
         EXPECT_EQ(world[0][0], c.first);
         EXPECT_EQ(pattern != Sentinel(), c.kind == FileKind::PatternText);
-        EXPECT_EQ(error.empty(), c.kind != FileKind::Damaged) << error;
+        // A short world file opens and says so (AShortWorldFileSaysHowFarItWasRead).
+        EXPECT_EQ(error.empty(), c.kind == FileKind::PatternText) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         // Text is read as its file is.
         World fromText = Filled(Untouched);
@@ -91,6 +96,121 @@ TEST_F(BoardFileTest, TellsWorldFilesFromPatterns)
         EXPECT_EQ(fromText[0][0], c.first);
         EXPECT_NE(textError.find(c.says), std::string::npos) << textError;
     }
+}
+
+// A world file with fewer than 10 000 values opens with the cells it has,
+// and says how many it read and where it stopped, on a file and a text alike.
+TEST_F(BoardFileTest, AShortWorldFileSaysHowFarItWasRead)
+{
+    std::string lines;
+    for (int x = 0; x < 99; ++x) {
+        for (int y = 0; y < 100; ++y) {
+            lines += "0 ";
+        }
+        lines += "\r\n";
+    }
+    const struct {
+        const char* label;
+        std::string text;
+        int taken; // cells set, in column order
+        const char* says;
+    } cases[] = {
+        {"one value", "0", 1, "Read 1 of 10\u2009000 values: line 1 ends the file."},
+        {"a word", "5 7 x 9", 2, "Read 2 of 10\u2009000 values: line 1: \"x\" is not a number."},
+        {"a word after a number", "12abc", 1, "Read 1 of 10\u2009000 values: line 1: \"abc\" is not a number."},
+        {"a number beyond 32 bits", "1 \r\n2 \r\n-99999999999 ", 2,
+         "Read 2 of 10\u2009000 values: line 3: \"-99999999999\" is beyond what a cell holds."},
+        {"lone CRs end lines", "1\r2\r\r+", 2, "Read 2 of 10\u2009000 values: line 4: \"+\" is not a number."},
+        {"all but the last line", lines, 9900, "Read 9\u2009900 of 10\u2009000 values: line 100 ends the file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path path = folder_ / "short.txt";
+        WriteBytes(path, c.text);
+        for (const bool asText : {false, true}) {
+            World world = Filled(Untouched);
+            Pattern pattern = Sentinel();
+            std::string error;
+            const FileKind kind = asText ? ReadWorldOrPatternText(c.text, world, pattern, error)
+                                         : ReadWorldOrPattern(path, world, pattern, error);
+            EXPECT_EQ(kind, FileKind::WorldValues);
+            EXPECT_EQ(error, c.says);
+            // The cells read are set and the rest keep their values.
+            EXPECT_NE(
+                world[static_cast<std::size_t>((c.taken - 1) / 100)][static_cast<std::size_t>((c.taken - 1) % 100)],
+                Untouched);
+            EXPECT_EQ(world[static_cast<std::size_t>(c.taken / 100)][static_cast<std::size_t>(c.taken % 100)],
+                      Untouched);
+        }
+    }
+}
+
+// After the 10 000 values comes white space, or the line of the rule and
+// the tail and then white space; anything else there refuses the file,
+// naming its line, and nothing given is touched.
+TEST_F(BoardFileTest, TheRuleAndTailLineIsReadStrictly)
+{
+    World values = Filled(0);
+    values[3][4] = 9;
+    const std::string whole = WorldFileText(values);
+    const struct {
+        const char* label;
+        std::string after;
+        const char* says; // empty: read, with the note below
+        const char* rule = "";
+        std::int32_t tail = -1; // -1: no note
+    } cases[] = {
+        {"nothing", "", ""},
+        {"white space", " \r\n\t\r\n\n", ""},
+        {"the line", "rule B3/S23 tail 40\r\n", "", "B3/S23", 40},
+        {"the line, spaced, then blanks", "  rule\t345/2/4   tail 0 \n\n  ", "", "345/2/4", 0},
+        {"a tail beyond 32 bits", "rule B3/S23 tail 99999999999\r\n",
+         "World file, line 101: the tail \"99999999999\" is not a whole number from 0 to 100."},
+        {"a negative tail", "rule B3/S23 tail -5\r\n", "World file, line 101: the tail \"-5\""},
+        {"a tail past the slider", "rule B3/S23 tail 101\r\n", "World file, line 101: the tail \"101\""},
+        {"a damaged rule", "rule Life!!! tail 40\r\n", "World file, line 101: the rule \"Life!!!\" cannot be read"},
+        {"no rule", "tail 40\r\n", "World file, line 101: \"tail 40\" is not the line of the rule and the tail"},
+        {"a NUL inside", "rule B3/S23\0 tail 40\r\n"s, "World file, line 101: the rule"},
+        {"one more value", "7\r\n", "World file, line 101: \"7\" is not the line"},
+        {"more after the line", "rule B3/S23 tail 40\r\n\r\nrule B3/S23 tail 40\r\n",
+         "World file, line 103: \"rule B3/S23 tail 40\" follows the line of the rule and the tail."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string text = whole + c.after;
+        const fs::path path = folder_ / "world.txt";
+        WriteBytes(path, text);
+        for (const bool asText : {false, true}) {
+            World world = Filled(Untouched);
+            Pattern pattern = Sentinel();
+            std::string error;
+            std::optional<WorldNote> note;
+            const FileKind kind = asText ? ReadWorldOrPatternText(text, world, pattern, error, &note)
+                                         : ReadWorldOrPattern(path, world, pattern, error, &note);
+            if (std::string_view(c.says).empty()) {
+                EXPECT_EQ(kind, FileKind::WorldValues) << error;
+                EXPECT_EQ(error, "");
+                EXPECT_EQ(world, values);
+                EXPECT_EQ(note.has_value(), c.tail >= 0);
+                if (note) {
+                    EXPECT_EQ(note->Rule, c.rule);
+                    EXPECT_EQ(note->Tail, c.tail);
+                }
+            } else {
+                EXPECT_EQ(kind, FileKind::Damaged);
+                EXPECT_EQ(error.rfind(c.says, 0), 0U) << error;
+                EXPECT_EQ(world, Filled(Untouched));
+                EXPECT_FALSE(note.has_value());
+            }
+        }
+    }
+    // Text on the last value's own line is after the values too.
+    World world = Filled(Untouched);
+    Pattern pattern = Sentinel();
+    std::string error;
+    EXPECT_EQ(ReadWorldOrPatternText(whole.substr(0, whole.size() - 3) + "x\r\n", world, pattern, error),
+              FileKind::Damaged);
+    EXPECT_EQ(error.rfind("World file, line 100: \"x\"", 0), 0U) << error;
 }
 
 // A pattern that is only too large says so, with its size, and is told
@@ -350,13 +470,76 @@ TEST_F(BoardFileTest, GzippedFilesReadAsTheFileTheyHold)
     EXPECT_EQ(pattern, Sentinel());
 }
 
+// The reader the page uses, without zlib, gives zlib's answer for the same
+// bytes: members one after another, bytes after them left aside, every
+// kind of block, a cut or damaged stream, and the bound.
+TEST_F(BoardFileTest, GzipWithoutZlibGivesZlibsAnswers)
+{
+    const auto deflated = [](std::string_view text, int level, int strategy) {
+        z_stream stream{};
+        EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, 16 + MAX_WBITS, 9, strategy), Z_OK);
+        std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        stream.avail_in = static_cast<uInt>(text.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+        out.resize(stream.total_out);
+        deflateEnd(&stream);
+        return out;
+    };
+    std::string noise;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 300'000; ++i) {
+        state = state * 1664525U + 1013904223U;
+        // Runs and repeats as well as noise, so that every code is used.
+        noise += static_cast<char>(i % 1000 < 600 ? "bo$2bo$3o!\n"[i % 11] : static_cast<char>(state >> 24));
+    }
+    const std::string glider = "x = 3, y = 3\nbo$2bo$3o!\n";
+    const std::string one = deflated(glider, 9, Z_DEFAULT_STRATEGY);
+    std::string flipped = deflated(noise, 6, Z_DEFAULT_STRATEGY);
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x21);
+    std::string badCrc = one;
+    badCrc[badCrc.size() - 6] = static_cast<char>(badCrc[badCrc.size() - 6] ^ 1);
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::size_t limit = MaxPatternText;
+    } cases[] = {
+        {"a glider", one},
+        {"stored blocks", deflated(noise, 0, Z_DEFAULT_STRATEGY)},
+        {"fixed codes", deflated(noise, 9, Z_FIXED)},
+        {"dynamic codes", deflated(noise, 9, Z_DEFAULT_STRATEGY)},
+        {"runs of one byte", deflated(std::string(100'000, 'b'), 1, Z_RLE)},
+        {"the gzip program's file", FileBytes(fs::path(TINTWHEEL_PATTERN_DIR) / "glider.rle.gz")},
+        {"two members", FileBytes(fs::path(TINTWHEEL_PATTERN_DIR) / "blinker-two-members.rle.gz")},
+        {"a member, then bytes that start none", one + "trailing"},
+        {"a member, then a damaged one", one + one.substr(0, 12)},
+        {"cut short", one.substr(0, one.size() - 5)},
+        {"only the header", one.substr(0, 10)},
+        {"damaged", flipped},
+        {"a wrong checksum", badCrc},
+        {"beyond the bound", deflated(noise, 6, Z_DEFAULT_STRATEGY), 100'000},
+        {"exactly the bound", deflated(noise, 6, Z_DEFAULT_STRATEGY), noise.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string zlibText, zlibError, ownText, ownError;
+        const GunzipResult zlib = Gunzip(c.bytes, zlibText, c.limit, zlibError);
+        const GunzipResult own = GunzipPortable(c.bytes, ownText, c.limit, ownError);
+        EXPECT_EQ(own, zlib);
+        EXPECT_EQ(ownError, zlibError);
+        EXPECT_TRUE(ownText == zlibText) << ownText.size() << " bytes against " << zlibText.size();
+    }
+}
+
 // A small file that inflates beyond what a pattern file may hold (a gzip
 // bomb) is refused after that much, as a file that large is; a cut or
 // damaged one says it is compressed. Nothing given is touched.
 TEST_F(BoardFileTest, GzipBombsAndDamagedGzipAreRefused)
 {
     std::string row(1 << 20, 'b');
-    const std::string bomb = Gzipped(row, PatternFileLimit / row.size() + 1);
+    const std::string bomb = Gzipped(row, MaxPatternText / row.size() + 1);
     ASSERT_LT(bomb.size(), std::size_t{1} << 20);
     const std::string glider = Gzipped("x = 3, y = 3\nbo$2bo$3o!\n");
     std::string flipped = glider;

@@ -4,6 +4,7 @@
 #include "BoardSession.h"
 #include "CoreState.h"
 #include "FolderTest.h"
+#include "Limits.h"
 #include "PatternFile.h"
 #include "WorldFile.h"
 
@@ -516,6 +517,83 @@ TEST_F(BoardSessionTest, TextOpensAsTheSameFileWould)
             EXPECT_TRUE(Same(fromText, fromFile));
             EXPECT_EQ(text.UndoHistory().UndoDepth(), file.UndoHistory().UndoDepth());
         }
+    }
+}
+
+// A world file opens with words on what it lacks: values it does not have,
+// and values no state stands for under the tail and rule it is read by.
+TEST_F(BoardSessionTest, AWorldFileSaysWhatItLacks)
+{
+    World above = Filled(0);
+    above[0][0] = 45;
+    World high = Filled(60);
+    World both = Filled(0);
+    both[1][1] = 52;
+    both[2][2] = -2;
+    both[3][3] = -3;
+    const struct {
+        const char* label;
+        std::string text;
+        std::string says;
+    } cases[] = {
+        {"whole and sound", WorldFileText(Filled(51)), ""},
+        {"every value above live", WorldFileText(high),
+         "10\u2009000 values above the live value 51 are not live and never change."},
+        {"above and below", WorldFileText(both),
+         "1 value above the live value 51 is not live and never changes. 2 values below 0 stand for no state and "
+         "read as dead."},
+        {"above live under its own tail", WorldFileText(above) + "rule B3/S23 tail 40\r\n",
+         "1 value above the live value 41 is not live and never changes."},
+        {"short, and a value above live", "0 -1 52",
+         "Read 3 of 10\u2009000 values: line 1 ends the file. 1 value above the "
+         "live value 51 is not live and never changes. 1 value below 0 "
+         "stands for no state and reads as dead."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        OwnBoard board;
+        std::mt19937_64 seeded{5};
+        BoardSession opened(board.View(), seeded);
+        opened.Reset(ResetKind::Dead);
+        const OpenResult result = opened.OpenText(c.text, OpenTarget::Current);
+        EXPECT_EQ(result.Kind, FileKind::WorldValues);
+        EXPECT_EQ(result.Error, c.says);
+        EXPECT_TRUE(result.Change.Cells);
+    }
+}
+
+// A paste reads as an open does: the same bound, and a world file is named.
+TEST_F(BoardSessionTest, APasteReadsAsAnOpenDoes)
+{
+    const PasteResult world = session.Paste("0 51 0 \r\n");
+    EXPECT_FALSE(world.Pasted);
+    EXPECT_EQ(world.Error, "It is a world file, which opens as a whole board (Open), not a pattern to stamp.");
+    std::string huge = GliderRle;
+    huge += std::string(MaxPatternText, ' ');
+    const PasteResult large = session.Paste(huge);
+    EXPECT_FALSE(large.Pasted);
+    EXPECT_EQ(large.Error, "It is larger than 64 MB, too large for a pattern.");
+    EXPECT_FALSE(session.PastedPattern().has_value());
+}
+
+// A copy under a Generations rule with B0, which Golly cannot run, says so
+// in one comment line; under any other rule there is no such line.
+TEST_F(BoardSessionTest, ACopyUnderAGenerationsRuleWithB0SaysGollyCannotRunIt)
+{
+    const struct {
+        const char* rule;
+        bool warned;
+    } cases[] = {{"/0/3", true}, {"345/2/4", false}, {"B03/S23", false}, {"B3/S23", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        LifeRule rule;
+        std::string error;
+        ASSERT_TRUE(ParseRule(c.rule, rule, error)) << error;
+        session.ChangeRule(rule);
+        const std::string rle = session.CopyRle();
+        EXPECT_EQ(rle.find("\n#C Golly cannot run this rule: a Generations rule with B0.\n") != std::string::npos,
+                  c.warned)
+            << rle;
     }
 }
 

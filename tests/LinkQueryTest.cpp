@@ -38,9 +38,8 @@ TEST(LinkQueryTest, StartsStoppedUnlessItSaysRun)
         bool embed;
     };
     const Case cases[] = {
-        {"", false, false},           {"seed=3", false, false}, {"run", true, false},
-        {"run=&seed=1", true, false}, {"paused", false, false}, {"run&paused", false, false},
-        {"embed&run", true, true},    {"embed", false, true},   {"running&embedded", false, false},
+        {"", false, false},       {"seed=3", false, false},     {"run", true, false},      {"run=&seed=1", true, false},
+        {"paused", false, false}, {"run&paused", false, false}, {"embed&run", true, true}, {"embed", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -88,14 +87,62 @@ TEST(LinkQueryTest, RefusesWhatIsOutOfBoundsAndSaysSo)
     }
 }
 
-TEST(LinkQueryTest, TheFirstOfANameCountsAndJunkIsLeftAside)
+// A name the link does not know is named, once, however it is spelt; an
+// empty one is left aside.
+TEST(LinkQueryTest, TheFirstOfANameCountsAndUnknownNamesAreNamed)
 {
-    const LinkQuery link = ReadLinkQuery("%FF%FE=%00&rle=%E2%28%A1&&&=&tail=7&tail=500&%zz=1&gen=%3");
-    ASSERT_EQ(link.Problems.size(), 1U);
-    EXPECT_EQ(link.Problems[0], "gen= takes a whole number from 0 to 10000000");
+    const LinkQuery link = ReadLinkQuery("%FF%FE=%00&rle=%E2%28%A1&&&=&tail=7&tail=500&%zz=1&%zz=2&gen=%3");
+    ASSERT_EQ(link.Problems.size(), 3U);
+    EXPECT_EQ(link.Problems[0],
+              "unknown link key \"\uFFFD\uFFFD\" (the keys are tail, rule, seed, gen, rle, run, paused, embed)");
+    EXPECT_EQ(link.Problems[1],
+              "unknown link key \"%zz\" (the keys are tail, rule, seed, gen, rle, run, paused, embed)");
+    EXPECT_EQ(link.Problems[2], "gen= takes a whole number from 0 to 10000000");
     EXPECT_EQ(link.Tail, 7);
     EXPECT_EQ(link.Pattern, "\xE2(\xA1");
     EXPECT_FALSE(link.Generation);
+}
+
+// A key in another case, or misspelt, is a problem that names it, so that
+// ?RULE=HighLife does not run Life without a word.
+TEST(LinkQueryTest, NamesTheKeysItDoesNotKnow)
+{
+    const struct {
+        const char* query;
+        const char* problem;
+    } cases[] = {
+        {"RULE=HighLife", "unknown link key \"RULE\" (keys are lower case: rule)"},
+        {"Tail=3&seed=1", "unknown link key \"Tail\" (keys are lower case: tail)"},
+        {"rul=HighLife", "unknown link key \"rul\" (the keys are tail, rule, seed"},
+        {"running&embedded", "unknown link key \"running\""},
+        {"a&b&c&d&e&a", "unknown link key \"a\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const LinkQuery link = ReadLinkQuery(c.query);
+        ASSERT_FALSE(link.Problems.empty());
+        EXPECT_EQ(link.Problems[0].rfind(c.problem, 0), 0U) << link.Problems[0];
+        EXPECT_FALSE(link.Rule);
+    }
+    // Past a few, the rest are counted.
+    const LinkQuery many = ReadLinkQuery("a&b&c&d&e&a");
+    ASSERT_EQ(many.Problems.size(), 4U);
+    EXPECT_EQ(many.Problems[2].rfind("unknown link key \"c\"", 0), 0U);
+    EXPECT_EQ(many.Problems[3], "2 more unknown link keys");
+}
+
+// A MAP rule's base64 may hold "+", which a link keeps as the digit it is.
+TEST(LinkQueryTest, APlusInAMapRuleIsABase64Digit)
+{
+    const std::string map = "MAPA+" + std::string(84, 'A');
+    LifeRule expected;
+    std::string error;
+    ASSERT_TRUE(ParseRule(map, expected, error)) << error;
+    const LinkQuery link = ReadLinkQuery("rule=" + map);
+    EXPECT_TRUE(link.Problems.empty()) << (link.Problems.empty() ? "" : link.Problems[0]);
+    EXPECT_EQ(link.Rule, expected);
+    // Elsewhere "+" is still a space.
+    EXPECT_EQ(ReadLinkQuery("rle=x+%3D+1").Pattern, "x = 1");
 }
 
 // A link put on a board of the test's own: the same query gives the same

@@ -414,7 +414,8 @@ TEST(PatternFileTest, RefusesDamagedTextWithAReasonAndLeavesThePatternAlone)
 
 // Coordinates past what any board holds are refused where they stand, by
 // line: the scanner's numbers saturate, so two such cells would otherwise
-// read as one. (Sizes and runs past them stay too large for the board.)
+// read as one. An RLE header's size or run count past them is refused by
+// line as well (a run of dead cells or rows past them changes nothing).
 TEST(PatternFileTest, RefusesNumbersBeyondAnyBoardByLine)
 {
     const std::string beyond = ": a number beyond ±1000000000, more than any board holds";
@@ -428,6 +429,11 @@ TEST(PatternFileTest, RefusesNumbersBeyondAnyBoardByLine)
         {"Life 1.05 #P past", "#Life 1.05\n#P 0 0\n*\n#P 5000000000 0\n*\n", "Life 1.05, line 4" + beyond},
         {"Life 1.05 #P negative past", "#Life 1.05\n#P -99999999999999999999 0\n*\n", "Life 1.05, line 2" + beyond},
         {"MCell board past", "#MCell 4.00\n#BOARD 1000000001x5\n#L A\n", "MCell, line 2" + beyond},
+        // An RLE header's size and a run count past any board name their line too.
+        {"RLE header of two billion columns", "#N wide\nx = 2000000000, y = 3\n!", "RLE, line 2" + beyond},
+        {"RLE header past any number", "x = 1, y = 99999999999999999999999\n!", "RLE, line 1" + beyond},
+        {"RLE, no header, a run past any number", "o\n\n99999999999999999999999o!", "RLE, line 3" + beyond},
+        {"RLE, a live run just past", "x = 0, y = 0\no$\n1000000001o!", "RLE, line 3" + beyond},
     };
     for (const ErrorCase& c : cases) {
         Pattern pattern = Sentinel();
@@ -462,9 +468,6 @@ TEST(PatternFileTest, TellsAPatternTooLargeForTheBoardFromADamagedOne)
         {"plaintext too tall", rows(101, "O"), "1 × 101"},
         {"Life 1.05", "#Life 1.05\n#P -63 -48\n" + std::string(126, '*') + "\n" + rows(96, "*"), "126 × 97"},
         {"Life 1.05 blocks too far apart", "#Life 1.05\n#P 0 0\n*\n#P 0 100\n*\n", "1 × 101"},
-        {"RLE header of two billion columns", "x = 2000000000, y = 3\n!", "2000000000 × 3"},
-        {"RLE header past any number", "x = 99999999999999999999999, y = 1\n!", "over 1000000000000000 × 1"},
-        {"RLE, no header, a run past any number", "o99999999999999999999999o!", "over 1000000000000000 × 1"},
         {"Life 1.06", "#Life 1.06\n0 0\n125 96\n", "126 × 97"},
         {"MCell, a run past any number", "#MCell 4.00\n#L 99999999999999999999999A\n", "over 1000000000000000 × 1"},
         {"MCell", "#MCell 4.00\n#GAME Generations\n#RULE 345/2/4\n#L 5.A$B124.C$$D\n", "126 × 4"},
@@ -582,7 +585,7 @@ TEST(PatternFileTest, HostileTextEndsInAnErrorOrASoundPattern)
     };
     const std::vector<HostileCase> cases = {
         {"header of two billion by two billion", [] { return "x = 2000000000, y = 2000000000\no!"s; },
-         "too large for the 100 × 100 board", -1},
+         "RLE, line 1: a number beyond ±1000000000", -1},
         {"run count of 10^12", [] { return "x = 5, y = 5\n1000000000000o!"s; }, "outside the 5 × 5 box", -1},
         {"dead run past any number, then a live cell", [] { return "x = 5, y = 5\n" + std::string(40, '9') + "bo!"; },
          "outside", -1},

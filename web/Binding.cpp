@@ -443,15 +443,17 @@ EMSCRIPTEN_KEEPALIVE char* tw_text_buffer(std::size_t size)
 
 // Opens the first size bytes of the text buffer as the window opens a file:
 // a pattern in the middle of a dead board at generation 0, with its rule
-// (Conway's when it names none), or, where worldFiles, a world file. Returns
-// 0 and changes nothing otherwise; the reason is in tw_message.
+// (Conway's when it names none), or, where worldFiles, a world file, whose
+// shortcomings (fewer than 10 000 values, values no state stands for) are
+// then in tw_message. Returns 0 and changes nothing otherwise; the reason is
+// in tw_message.
 EMSCRIPTEN_KEEPALIVE int tw_open_pattern(std::size_t size, int worldFiles);
 
 // Opens the first size bytes of the text buffer as the beginning world, as
 // the window's Beginning World Open does: the board runs on as it is, and
 // Beginning World (B) brings the file's world back. Returns 0 and changes
-// nothing for text that holds no world or pattern; the reason is in
-// tw_message.
+// nothing for text that holds no world or pattern; the reason, or what a
+// world file lacks, is in tw_message.
 EMSCRIPTEN_KEEPALIVE int tw_open_beginning(std::size_t size)
 {
     const std::optional<std::string_view> text = TextAt(size);
@@ -460,11 +462,8 @@ EMSCRIPTEN_KEEPALIVE int tw_open_beginning(std::size_t size)
         return 0;
     }
     const OpenResult opened = Act().OpenText(*text, OpenTarget::Beginning);
-    if (opened.Kind != FileKind::PatternText && opened.Kind != FileKind::WorldValues) {
-        Out(opened.Error);
-        return 0;
-    }
-    return 1;
+    Out(opened.Error);
+    return opened.Kind == FileKind::PatternText || opened.Kind == FileKind::WorldValues ? 1 : 0;
 }
 
 // The beginning world as the text of a world file, as the window's
@@ -487,11 +486,10 @@ EMSCRIPTEN_KEEPALIVE int tw_open_pattern(std::size_t size, int worldFiles)
         return 0;
     }
     const OpenResult opened = Act().OpenText(*text, OpenTarget::Current);
-    if (opened.Kind != FileKind::PatternText && opened.Kind != FileKind::WorldValues) {
-        Out(opened.Error);
-        return 0;
-    }
-    return 1;
+    // Opened or not, the message says why not or what a world file lacks
+    // ("" for a whole one).
+    Out(opened.Error);
+    return opened.Kind == FileKind::PatternText || opened.Kind == FileKind::WorldValues ? 1 : 0;
 }
 
 // Keeps the first size bytes of the text buffer as the pattern the right

@@ -9,7 +9,7 @@
 import { ruleError } from "./binding.js";
 import { readCommands } from "./commands.js";
 import { stopLinkRun } from "./link.js";
-import { openBeginning, openFile, pastePattern } from "./patterns.js";
+import { openFile, pastePattern } from "./patterns.js";
 import { setDelay } from "./runloop.js";
 import { $, drawOutline, fitBoard, sentence, setOutline, showMessage } from "./view.js";
 
@@ -58,11 +58,11 @@ export function wireInput(page, commands) {
   $("open-beginning").addEventListener("click", () => $("beginning-file").click());
   $("save-beginning").addEventListener("click", commands.downloadBeginningWorld);
   // The board's file, the beginning world's and a pattern to stamp.
-  for (const [id, use] of [["file", undefined], ["beginning-file", openBeginning], ["pattern-file", pastePattern]]) {
+  for (const [id, into] of [["file", "board"], ["beginning-file", "beginning"], ["pattern-file", "stamp"]]) {
     $(id).addEventListener("change", () => {
       const file = $(id).files[0];
       if (file) {
-        openFile(page, file, use);
+        openFile(page, file, into);
       }
       $(id).value = "";
     });

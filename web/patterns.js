@@ -1,6 +1,6 @@
-// Patterns in and out: text or a file opened onto the board, text pasted or
-// dropped as the pattern to stamp, gzipped files inflated within bounds, and
-// the board handed back as a download or through the clipboard.
+// Patterns in and out: text or a file opened onto the board (a file's bytes
+// read by the core, gzipped or not), text pasted or dropped as the pattern
+// to stamp, and the board handed back as a download or through the clipboard.
 //
 // Contract: every way in reads through the core and says in the message
 // line why something is not a pattern; what it changes is marked in
@@ -9,12 +9,11 @@ import { shownText, toCore, int32s } from "./binding.js";
 import { stopLinkRun } from "./link.js";
 import { $, sentence, setOutline, showMessage } from "./view.js";
 
-// Reads text as a pattern and places it on a dead board (or, where
-// worldFiles, as a desktop world file): "" when done, otherwise why not.
-// It ends a link's run to its generation: the new board is not run on.
-function readPattern(page, text, worldFiles = true) {
-  stopLinkRun(page, false);
-  const size = toCore(page, text, page.limits.patternBytes);
+// Reads the first size bytes of the core's text buffer as a pattern and
+// places it on a dead board (or, where worldFiles, as a desktop world
+// file): "" when done, otherwise why not. It ends a link's run to its
+// generation: the new board is not run on.
+function readInCore(page, size, worldFiles = true) {
   if (size < 0) {
     return "it is too long to be a pattern for a 100 x 100 board";
   }
@@ -25,16 +24,24 @@ function readPattern(page, text, worldFiles = true) {
   return "";
 }
 
-// readPattern for the user's own pattern: the reason is shown.
+// The message on what was read from source: why it is not a pattern, or
+// what a world file that opened lacks.
+function showOpened(page, error, source) {
+  const lacks = error === "" ? page.api.message() : "";
+  showMessage(error !== "" ? sentence(source + " is not a pattern Tintwheel can open: " + error)
+    : lacks !== "" ? sentence(source + " is on the board as far as it goes. " + lacks) : "");
+  return error === "";
+}
+
+// readInCore of text, for the user's own pattern: the reason is shown.
 export function openPattern(page, text, source) {
   if (text.trim() === "") {
     stopLinkRun(page, false);
     showMessage(source + " has no pattern.");
     return false;
   }
-  const error = readPattern(page, text);
-  showMessage(error === "" ? "" : sentence(source + " is not a pattern Tintwheel can open: " + error));
-  return error === "";
+  stopLinkRun(page, false);
+  return showOpened(page, readInCore(page, toCore(page, text, page.limits.patternBytes)), source);
 }
 
 // Text pasted or dropped becomes the pattern the right button stamps, the
@@ -42,12 +49,16 @@ export function openPattern(page, text, source) {
 // pointer over the board until its first stamp or Escape. The board is
 // left as it is. Whether it was a pattern; otherwise the message says why.
 export function pastePattern(page, text, source) {
-  const api = page.api;
   if (text.trim() === "") {
     showMessage(source + " has no pattern.");
     return false;
   }
-  const size = toCore(page, text, page.limits.patternBytes);
+  return pasteInCore(page, toCore(page, text, page.limits.patternBytes), source);
+}
+
+// The first size bytes of the core's text buffer as the pattern to stamp.
+function pasteInCore(page, size, source) {
+  const api = page.api;
   if (size < 0 || !api.paste(size)) {
     showMessage(sentence(source + " holds no pattern Tintwheel can read: " +
       (size < 0 ? "it is too long to be a pattern for a 100 x 100 board" : api.message())));
@@ -66,78 +77,43 @@ export function pastePattern(page, text, source) {
   return true;
 }
 
-// A world or a pattern as the beginning world, as the window's Beginning
-// World Open: the board runs on; Beginning World brings it back.
-export function openBeginning(page, text, source) {
-  if (text.trim() === "") {
-    showMessage(source + " has no pattern.");
-    return false;
-  }
-  const size = toCore(page, text, page.limits.patternBytes);
+// The first size bytes of the core's text buffer as the beginning world, as
+// the window's Beginning World Open: the board runs on; Beginning World
+// brings it back.
+function openBeginningInCore(page, size, source) {
   const error = size < 0 ? "it is too long to be a pattern for a 100 x 100 board"
     : page.api.openBeginning(size) ? "" : page.api.message();
-  showMessage(error === "" ? "" : sentence(source + " is not a pattern Tintwheel can open: " + error));
+  showOpened(page, error, source);
   page.dirty = true;
   return error === "";
 }
 
-// A file's text (inflated where gzipped) handed to use(page, text, name):
-// openPattern onto the board, openBeginning, or pastePattern to stamp.
-export function openFile(page, file, use = openPattern) {
+// A file's bytes go to the core as they are, gzipped or not, and are read
+// there as the desktop reads a file: the same bounds and the same answers.
+// into: "board" (opened onto it), "beginning" (the beginning world) or
+// "stamp" (the pattern the right button stamps).
+export function openFile(page, file, into = "board") {
   const name = shownText(page, file.name);
-  file.slice(0, 2).arrayBuffer().then((head) => {
-    const bytes = new Uint8Array(head);
-    if (bytes.length === 2 && bytes[0] === 0x1F && bytes[1] === 0x8B) {
-      inflated(page, file, name).then((text) => {
-        if (text !== null) {
-          use(page, text, name);
-        }
-      });
-      return;
+  if (file.size > page.limits.patternBytes) {
+    showMessage(name + " is larger than " + (page.limits.patternBytes >> 20) + " MB, too large for a pattern.");
+    return;
+  }
+  file.arrayBuffer().then((contents) => {
+    const bytes = new Uint8Array(contents);
+    const buffer = page.api.textBuffer(bytes.length);
+    if (buffer !== 0) {
+      page.module.HEAPU8.set(bytes, buffer);
     }
-    if (file.size > page.limits.patternBytes) {
-      showMessage(name + " is too long to be a pattern for a 100 x 100 board.");
-      return;
+    const size = buffer === 0 ? -1 : bytes.length;
+    if (into === "beginning") {
+      openBeginningInCore(page, size, name);
+    } else if (into === "stamp") {
+      pasteInCore(page, size, name);
+    } else {
+      stopLinkRun(page, false);
+      showOpened(page, readInCore(page, size), name);
     }
-    file.text().then((text) => use(page, text, name), () => showMessage(name + " cannot be read."));
   }, () => showMessage(name + " cannot be read."));
-}
-
-// A gzipped file's text (Golly's collection keeps patterns so), inflated
-// by the browser no further than a pattern's text may go, so that a small
-// file that inflates to gigabytes is refused; null, with a message, when
-// it is not read.
-async function inflated(page, file, name) {
-  const most = page.limits.patternBytes;
-  const reader = file.stream().pipeThrough(new DecompressionStream("gzip")).getReader();
-  const parts = [];
-  let size = 0;
-  try {
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) {
-        break;
-      }
-      size += value.length;
-      if (size > most) {
-        reader.cancel();
-        showMessage(name + " is compressed and inflates to more than " + (most >> 20) +
-          " MB, too large for a pattern.");
-        return null;
-      }
-      parts.push(value);
-    }
-  } catch (error) {
-    showMessage(name + " is compressed with gzip but damaged.");
-    return null;
-  }
-  const bytes = new Uint8Array(size);
-  let at = 0;
-  for (const part of parts) {
-    bytes.set(part, at);
-    at += part.length;
-  }
-  return new TextDecoder().decode(bytes);
 }
 
 export function download(blob, name) {

@@ -103,6 +103,17 @@ void TForm1::OpenInto(OpenTarget target, const std::filesystem::path& path)
     if (refused || result.Kind == FileKind::Unreadable) {
         ShowError(tr("Tintwheel cannot open a file"), OpenFailure(path, result));
     }
+    ShowPartialWorld(path, result);
+}
+
+void TForm1::ShowPartialWorld(const std::filesystem::path& path, const OpenResult& result)
+{
+    // A world file that lacks something opens as far as it goes, and says so.
+    if (result.Kind == FileKind::WorldValues && !result.Error.empty()) {
+        ShowError(tr("Tintwheel opened part of a file"),
+                  tr("\"%1\" is on the board as far as it goes.\n\n%2")
+                      .arg(PathText(path), QString::fromStdString(result.Error)));
+    }
 }
 
 QString TForm1::OpenFailure(const std::filesystem::path& path, const OpenResult& result)

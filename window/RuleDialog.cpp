@@ -14,6 +14,28 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The text with every control and format character (a NUL, a line break, a
+// right-to-left override) as a visible stand-in, so that the field shows the
+// text the note below it speaks of: a C0 control as its Control Pictures
+// sign (U+2400 on), any other as "<U+202E>".
+QString Visible(const QString& text)
+{
+    QString shown;
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (c < 0x20) {
+            shown += QChar(static_cast<char16_t>(0x2400 + c));
+        } else if (c == 0x7F) {
+            shown += QChar(static_cast<char16_t>(0x2421));
+        } else if (category == QChar::Other_Control || category == QChar::Other_Format) {
+            shown += QStringLiteral("<U+%1>").arg(static_cast<unsigned>(c), 4, 16, QLatin1Char('0')).toUpper();
+        } else {
+            shown += QString::fromUcs4(&c, 1);
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 QString RuleCaption(const LifeRule& rule)
@@ -79,6 +101,11 @@ TRuleDialog::TRuleDialog(const LifeRule& current, QWidget* parent) : QDialog(par
 
 void TRuleDialog::TextChanged(const QString& text)
 {
+    // What cannot be seen is shown; the field's new text comes back here.
+    if (const QString shown = Visible(text); shown != text) {
+        field->setText(shown);
+        return;
+    }
     LifeRule read;
     std::string error;
     const bool valid = ParseRule(text.toStdString(), read, error);

@@ -289,6 +289,7 @@ void TForm1::FormShow()
         StartLink(*startLink);
         return;
     }
+    std::optional<OpenResult> partial;
     if (!startFile.empty()) {
         const OpenResult opened = session.StartFrom(startFile, startRule);
         first = opened.Change;
@@ -296,6 +297,7 @@ void TForm1::FormShow()
             ShowError(tr("Tintwheel cannot open a file"),
                       tr("%1\n\nThe board starts at random.").arg(OpenFailure(startFile, opened)));
         }
+        partial = opened;
     }
     if (!first.Any()) {
         first = session.StartRandom();
@@ -306,6 +308,10 @@ void TForm1::FormShow()
         }
     }
     ShowChange(first);
+    // Said once the board shows what was read.
+    if (partial) {
+        ShowPartialWorld(startFile, *partial);
+    }
 }
 
 void TForm1::StartLink(const std::string& query)

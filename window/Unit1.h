@@ -226,6 +226,8 @@ private:
     void SaveWorld(const World& world);
     // Names the file and says why it was not opened.
     static QString OpenFailure(const std::filesystem::path& path, const OpenResult& result);
+    // The words on a world file that opened but lacks something, if it does.
+    void ShowPartialWorld(const std::filesystem::path& path, const OpenResult& result);
     QFileDialog& PatternDialog();
     // The pasted pattern becomes the chooser's last item and is selected.
     bool UsePattern(const QString& text, const QString& source);

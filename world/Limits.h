@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// The most text a pattern may have when it comes as text (a paste, a drop, a
-// link): far beyond any pattern that fits the board, and a bound on what a
-// hostile link can make the page hold.
-inline constexpr std::size_t MaxPatternText = std::size_t{4} << 20;
+// The most bytes a world file or a pattern may have however it comes (a file
+// opened, dropped or pasted, a paste, a link, on any front end), and the most
+// a gzipped one may inflate to: far beyond any pattern that fits the board,
+// and a bound on what a hostile file can make a front end hold.
+inline constexpr std::size_t MaxPatternText = std::size_t{64} << 20;
 
 // The most generations run before a picture is taken or a board is shown:
 // a few minutes of work.

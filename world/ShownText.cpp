@@ -1,7 +1,9 @@
 #include "ShownText.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace {
 

@@ -92,6 +92,9 @@ TEST(CommandLineTest, IsReadAsGnuProgramsDo)
         {{"--population", "3", "--scale", "2"}, M::Exit, 2, "--scale"},
         {{"--export-rle", "a.rle", "--tail", "3"}, M::Exit, 2, "--tail"},
         {{"--export-rle", "a.rle", "--population", "3"}, M::Exit, 2, "one"},
+        {{"--help"}, M::Exit, 0, "--accept-partial"},
+        {{"--population", "5", "--accept-partial", "short.world"}, M::Population, 0, ""},
+        {{"--accept-partial", "short.world"}, M::Exit, 2, "--accept-partial is not for the window"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.arguments));
@@ -106,6 +109,7 @@ TEST(CommandLineTest, IsReadAsGnuProgramsDo)
             const std::string message = command.Message.substr(0, command.Message.find_last_not_of('\n') + 1);
             EXPECT_EQ(message.find('\n'), std::string::npos) << command.Message;
         }
+        EXPECT_EQ(command.AcceptPartial, Contains(c.arguments, "--accept-partial") && c.status == 0);
         const bool loop = Contains(c.arguments, "--loop");
         EXPECT_EQ(command.Animation.ClosedLoop, loop && c.status == 0);
         if (loop && c.status == 0) {

@@ -242,11 +242,31 @@ expect 1 "holds no world or pattern: it is a Lua script" --export-rle out.rle lo
 : >empty.txt
 expect 1 "holds no world or pattern." --population 0 empty.txt
 
+step "a world file that lacks values is said, and taken only with --accept-partial; a damaged rule and tail line is refused"
+grep -q -- "--accept-partial" help.txt || fail "--help does not list --accept-partial"
+printf '51 0 51' >short.txt
+expect 1 "tintwheel: short.txt: Read 3 of 10${THIN}000 values: line 1 ends the file. (--accept-partial takes it as it is)" \
+    --population 0 short.txt
+expect 0 "tintwheel: short.txt: Read 3 of 10${THIN}000 values: line 1 ends the file." --population 0 --accept-partial short.txt
+expect_equal "$(cat out)" "0 2" "the short world's two live cells"
+python3 -c "import sys; sys.stdout.write('51 \\n' * 10000)" >high.txt
+expect 1 "10${THIN}000 values above the live value 31 are not live" --population 0 --tail 30 high.txt
+sed 's/tail 40/tail 101/' glider40.txt >tail101.txt
+expect 1 "tintwheel: tail101.txt: World file, line 101: the tail \"101\" is not a whole number from 0 to 100." \
+    --population 0 tail101.txt
+sed 's/rule B3\/S23/rule Life!!!/' glider40.txt >badrule.txt
+expect 1 "World file, line 101: the rule \"Life!!!\" cannot be read" --export-rle out.rle badrule.txt
+[ ! -e out.rle ] || fail "a damaged rule line wrote out.rle"
+
 step "--export-rle writes the cells and names the rule they run under"
 # The rule's part of an RLE header, and its rows of cells.
 rle_rule() { grep '^x = ' "$1" | sed -n 's/.*rule = *\([^ ]*\).*/\1/p'; }
 rle_body() { grep -v '^#' "$1" | grep -v '^x = ' | tr -d '\n'; }
 expect 0 "" --export-rle four.rle --generation 4 glider.rle
+# A Generations rule with B0, which Golly cannot run, is written with a line that says so.
+expect 0 "" --export-rle b0.rle --rule /0/3 glider.rle
+grep -qx "#C Golly cannot run this rule: a Generations rule with B0." b0.rle || fail "no word on B0 in $(cat b0.rle)"
+grep -q "Golly cannot run" four.rle && fail "a word on B0 under Conway's rule"
 grep -qx 'x = 3, y = 3, rule = B3/S23' four.rle || fail "glider after 4: header in $(cat four.rle)"
 # Four generations move a glider one cell on and bring back its shape.
 expect_equal "$(rle_body four.rle)" 'bo$2bo$3o!' "glider after 4 generations"

@@ -15,6 +15,8 @@ run_in_xvfb() {
 # for ever; a busy machine, or a build under sanitizers, can take many
 # seconds to work through queued clicks and keys, so every wait is generous.
 PATIENCE=60
+# The thin space the program groups digits with ("10 000").
+THIN=$'\xe2\x80\x89'
 
 step() { echo "--- $*"; }
 fail() {

@@ -62,6 +62,34 @@ expect_no_other_window "after opening a script"
 focus_window
 expect_answering "after opening a script"
 
+step "a short world file opens as far as it goes and says so (the words: CommandsTest)"
+printf '51 0 51' >"$FOLDER/short.txt"
+click_at 626 302                                   # Dead
+click_at 568 394                                   # Current World: Open
+answer_file_dialog "$FOLDER/short.txt"
+wait_for_dialog "Tintwheel opened part of a file"
+xdotool windowfocus --sync "$DIALOG"
+press Return
+wait_for_dialog_gone "$DIALOG"
+expect_no_other_window "after a short world file's message"
+expect_soon "the first value read, live" "255 255 255" cell_colour 0 0
+expect_equal "$(cell_colour 0 1)" "0 0 0" "the second value read, dead"
+expect_soon "the third value read, live" "255 255 255" cell_colour 0 2
+
+step "a world file whose rule and tail line is damaged is refused and changes nothing"
+python3 - "$FOLDER/tail101.txt" <<'PYTHON'
+import sys
+with open(sys.argv[1], 'w', newline='') as out:
+    out.write(('0 ' * 100 + '\r\n') * 100 + 'rule B3/S23 tail 101\r\n')
+PYTHON
+board=$(board_hash)
+click_at 568 394                                   # Current World: Open
+answer_file_dialog "$FOLDER/tail101.txt"
+close_cannot_open_message
+expect_no_other_window "after a damaged world file's message"
+expect_equal "$(board_hash)" "$board" "the board after a refused world file"
+focus_window
+
 step "thousands of Run clicks during a run"
 click_at 566 302                                   # Rand
 click_at 558 36                                    # Run

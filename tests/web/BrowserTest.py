@@ -1074,12 +1074,76 @@ class PatternsTest(PageTest):
         with tempfile.TemporaryDirectory() as folder:
             bomb = os.path.join(folder, "bomb.rle.gz")
             with open(bomb, "wb") as file:
-                file.write(gzip.compress(b"b" * (16 << 20), compresslevel=1))
+                # Past the 64 MB every way in keeps to, as on the desktop.
+                file.write(gzip.compress(b"b" * (65 << 20), compresslevel=1))
             board = self.canvas_rgb()
             chooser.send_keys(bomb)
             self.wait_for("document.getElementById('message').textContent.includes('inflates')")
             self.assertIn("bomb.rle.gz", self.message())
             self.assertEqual(self.canvas_rgb(), board)
+
+
+class WorldFileReadsTest(PageTest):
+    """World files and gzip read as the desktop reads them: a short world file opens and says how far it was
+    read, a damaged rule and tail line is refused naming its line, a file gzipped twice is named as such."""
+
+    def open_file(self, name, data):
+        chooser = driver.find_element(By.ID, "file")
+        driver.execute_script("arguments[0].hidden = false", chooser)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, name)
+            with open(path, "wb") as file:
+                file.write(data)
+            driver.execute_script("document.getElementById('message').textContent = 'waiting'")
+            chooser.send_keys(path)
+            self.wait_for("document.getElementById('message').textContent !== 'waiting'")
+
+    def test_a_short_world_file_says_how_far_it_was_read(self):
+        self.open("seed=4&paused")
+        # The cells not read keep their values: on a dead board, only the two read are live.
+        self.js("document.getElementById('dead').click()")
+        self.open_file("short.txt", b"51 0 51")
+        self.assertIn("Read 3 of 10\u2009000 values: line 1 ends the file", self.message())
+        self.assertEqual(self.js("tintwheel.api.population()"), 2)
+
+    def test_a_damaged_rule_and_tail_line_is_refused_with_its_line(self):
+        self.open("seed=4&paused")
+        board = self.canvas_rgb()
+        self.open_file("tail101.txt", (b"0 " * 100 + b"\r\n") * 100 + b"rule B3/S23 tail 101\r\n")
+        self.assertIn("World file, line 101: the tail", self.message())
+        self.assertEqual(self.canvas_rgb(), board)
+
+    def test_gzip_reads_as_on_the_desktop(self):
+        """Members one after another, and bytes after the last that start none, read as the desktop reads
+        them: the same live cells as tintwheel --population."""
+        with open(GLIDER_FILE + ".gz", "rb") as file:
+            glider = file.read()
+        with open(os.path.join(PATTERNS, "blinker-two-members.rle.gz"), "rb") as file:
+            members = file.read()
+        for name, data in [("members.rle.gz", members), ("trailing.rle.gz", glider + b"trailing bytes")]:
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, name)
+                with open(path, "wb") as file:
+                    file.write(data)
+                desktop = subprocess.run([TINTWHEEL, "--population", "0", path], capture_output=True, text=True,
+                                         check=True, timeout=WAIT_SECONDS).stdout.split()
+                self.open("seed=4&paused")
+                self.open_file(name, data)
+                self.assertEqual(self.message(), "")
+                self.assertEqual(["0", str(self.js("tintwheel.api.population()"))], desktop)
+
+    def test_pasted_world_text_is_named_as_on_the_desktop(self):
+        self.open("seed=4&paused")
+        LinkRunsTest.paste(self, "0 51 0 \r\n")
+        self.wait_for("document.getElementById('message').textContent !== ''")
+        self.assertIn("It is a world file, which opens as a whole board (Open), not a pattern to stamp", self.message())
+
+    def test_a_file_gzipped_twice_is_named(self):
+        self.open("seed=4&paused")
+        with open(GLIDER_FILE, "rb") as file:
+            glider = file.read()
+        self.open_file("twice.rle.gz", gzip.compress(gzip.compress(glider)))
+        self.assertIn("compressed twice", self.message())
 
 
 class HostileLinksTest(PageTest):
@@ -1107,6 +1171,17 @@ class HostileLinksTest(PageTest):
                 # A random board is about half live.
                 self.assertGreater(self.js("tintwheel.api.population()"), 4000)
                 self.assertEqual(self.console_errors(), [])
+
+    def test_unknown_keys_are_named(self):
+        for query, says in [("RULE=HighLife", 'unknown link key "RULE" (keys are lower case: rule)'),
+                            ("rul=HighLife", 'unknown link key "rul"')]:
+            with self.subTest(query):
+                self.open(query + "&paused")
+                self.assertIn(says, self.message())
+
+    def test_a_plus_in_a_map_rule_is_a_base64_digit(self):
+        self.open("rule=MAPA+" + "A" * 84 + "&seed=2&paused")
+        self.assertEqual(self.message(), "")
 
     def test_conways_rule_in_a_link_is_accepted(self):
         self.open("rule=B3%2FS23&seed=2&paused")
@@ -1295,7 +1370,8 @@ class HostileTextsTest(PageTest):
         cases = [
             ("", "The clipboard has no pattern."),
             ("  \n\t ", "The clipboard has no pattern."),
-            ("o" * 5_000_000, "too long"),
+            # Within the 64 MB every way in keeps to: read, and too large for the board.
+            ("o" * 5_000_000, "The pattern is 5000000 × 1 cells, too large for the 100 × 100 board"),
         ]
         for text, said in cases:
             with self.subTest(len(text)):

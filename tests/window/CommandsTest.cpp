@@ -1068,6 +1068,34 @@ private slots:
         }
     }
 
+    // A world file that lacks values opens as far as it goes and says so; one
+    // whose rule and tail line is damaged is refused, naming the line.
+    void aShortWorldFileSaysSoAndADamagedRuleLineIsRefused()
+    {
+        const QString shortFile = folder.filePath(QStringLiteral("short.world"));
+        WriteText(shortFile, "51 0 51");
+        const QString damaged = folder.filePath(QStringLiteral("tail101.world"));
+        WriteText(damaged, WorldFileText(World{}) + "rule B3/S23 tail 101\r\n");
+        ShowForm();
+        form->ButtonDead->click();
+        QString message;
+        CatchMessage(message);
+        AnswerFileDialog(shortFile);
+        form->ButtonOpenCurrentWorld->click();
+        QVERIFY2(message.contains(shortFile) &&
+                     message.contains(QStringLiteral("Read 3 of 10\u2009000 values: line 1 ends the file.")),
+                 qPrintable(message));
+        QCOMPARE(LiveCells(CurrentWorld), (CellSet{{0, 0}, {0, 2}}));
+
+        const Snapshot before = Snapshot::Take(*form);
+        message.clear();
+        CatchMessage(message);
+        AnswerFileDialog(damaged);
+        form->ButtonOpenCurrentWorld->click();
+        QVERIFY2(message.contains(QStringLiteral("World file, line 101: the tail \"101\"")), qPrintable(message));
+        QVERIFY(Snapshot::Take(*form) == before);
+    }
+
     void pasteAddsOneChooserItemThatStamps()
     {
         ShowForm();
@@ -1440,7 +1468,7 @@ private slots:
         // Ctrl+R opens the dialog; a text that is no rule says why and is
         // not taken.
         bool refused = false;
-        QString reason;
+        QString reason, hidden;
         WhenDialogOpens<QDialog>([&](QDialog* dialog) {
             QCOMPARE(dialog->objectName(), QStringLiteral("RuleDialog"));
             auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("RuleText"));
@@ -1448,6 +1476,14 @@ private slots:
             reason = dialog->findChild<QLabel*>(QStringLiteral("RuleProblem"))->text();
             auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
             refused = !ok->isEnabled();
+            // A right-to-left override would show "B3/S23" for another text:
+            // the field shows it, and the note speaks of what is shown.
+            text->setText(QString::fromUtf8("\u202E32S/3B"));
+            QCOMPARE(text->text(), QStringLiteral("<U+202E>32S/3B"));
+            QVERIFY(!ok->isEnabled());
+            hidden = dialog->findChild<QLabel*>(QStringLiteral("RuleProblem"))->text();
+            text->setText(QString::fromUtf8("B3\x01/S23"));
+            QCOMPARE(text->text(), QString::fromUtf8("B3\u2401/S23"));
             text->setText(QStringLiteral("b36/s23"));
             QVERIFY(ok->isEnabled());
             ok->click();
@@ -1456,6 +1492,7 @@ private slots:
         Key(Qt::Key_R, Qt::ControlModifier);
         QVERIFY(refused);
         QVERIFY2(reason.contains(QStringLiteral("B2/S34H")), qPrintable(reason));
+        QVERIFY2(!hidden.isEmpty() && !hidden.contains(QChar(0x202E)), qPrintable(hidden));
         QCOMPARE(form->ButtonRule->text(), QStringLiteral("HighLife\nB36/S23"));
         QCOMPARE(CurrentWorld, cells);
         // A click on the strip opens it too; a pick from the named list.

@@ -806,8 +806,12 @@ private slots:
         ShowForm();
         form->TrackBarTail->setValue(20);
 
+        // The value is above live under tail 20, and the open says so.
+        QString message;
+        CatchMessage(message);
         AnswerFileDialog(path);
         form->ButtonOpenCurrentWorld->click();
+        QVERIFY2(message.contains(QStringLiteral("1 value above the live value 21 is not live")), qPrintable(message));
         QCOMPARE(CurrentWorld[10][10], 51);
         QCOMPARE(form->PaintBox1->Picture().pixel(52, 52), qRgb(255, 216, 255));
         QVERIFY(LiveCells(CurrentWorld).count({10, 10}) == 0);
