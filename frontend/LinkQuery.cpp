@@ -74,7 +74,8 @@ std::string_view WithoutFullStop(std::string_view text)
 }
 
 // The names a link may use, all in lower case.
-constexpr std::string_view LinkKeys[] = {"tail", "rule", "seed", "gen", "rle", "run", "paused", "embed"};
+constexpr std::string_view LinkKeys[] = {"tail", "rule",   "seed",  "gen",     "rle",
+                                         "run",  "paused", "embed", "colours", "calm"};
 
 bool IsLinkKey(std::string_view name) noexcept
 {
@@ -153,8 +154,11 @@ LinkQuery ReadLinkQuery(std::string_view query)
         }
         const std::optional<std::uint64_t> value = Whole(found->second, low, high);
         if (!value) {
-            link.Problems.push_back(std::string(name) + "= takes a whole number from " + std::to_string(low) + " to " +
-                                    std::to_string(high));
+            link.Problems.push_back(std::string(name) + "= takes a whole number from " +
+                                    GroupedNumber(static_cast<std::int64_t>(low)) + " to " +
+                                    (high > static_cast<std::uint64_t>(INT64_MAX)
+                                         ? std::to_string(high)
+                                         : GroupedNumber(static_cast<std::int64_t>(high))));
         }
         return value;
     };
@@ -178,8 +182,16 @@ LinkQuery ReadLinkQuery(std::string_view query)
     if (const auto found = values.find("rle"); found != values.end()) {
         link.Pattern = std::move(found->second);
     }
-    link.Run = has("run") && !has("paused");
+    link.Calm = has("calm");
+    link.Run = has("run") && !has("paused") && !link.Calm;
     link.Embed = has("embed");
+    if (const auto found = values.find("colours"); found != values.end()) {
+        link.Colours = TailRampNamed(found->second);
+        if (!link.Colours) {
+            link.Problems.push_back("colours= takes rainbow, cividis, greys, fire or ice, not " +
+                                    QuotedText(found->second, ShownName));
+        }
+    }
     return link;
 }
 

@@ -9,13 +9,16 @@
 // refused with its message); rle= is kept as the bytes it names, for the
 // session to open; run asks for the board to start running (a link starts
 // stopped otherwise; paused is still accepted and wins); embed asks for the
-// board alone. Names are lower case: any other name (RULE, rul) is a
+// board alone; colours= names the tail's colours (rainbow, cividis, greys,
+// fire, ice) and calm asks for calm mode, in which a link never starts
+// running by itself. Names are lower case: any other name (RULE, rul) is a
 // problem that names it. In a MAP rule, "+" is the base64 digit it is, not
 // a space. A part longer than MaxLinkPart is left unread. Every problem
 // is one line, its outside text cleaned, with no full stop of its own.
 #pragma once
 
 #include "LifeRule.h"
+#include "TailColour.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +39,8 @@ struct LinkQuery {
     std::optional<std::string> Pattern; // rle=, decoded
     bool Run = false;
     bool Embed = false;
+    std::optional<TailRamp> Colours;
+    bool Calm = false;
     std::vector<std::string> Problems;
 };
 

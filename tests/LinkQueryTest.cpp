@@ -38,8 +38,16 @@ TEST(LinkQueryTest, StartsStoppedUnlessItSaysRun)
         bool embed;
     };
     const Case cases[] = {
-        {"", false, false},       {"seed=3", false, false},     {"run", true, false},      {"run=&seed=1", true, false},
-        {"paused", false, false}, {"run&paused", false, false}, {"embed&run", true, true}, {"embed", false, true},
+        {"", false, false},
+        {"seed=3", false, false},
+        {"run", true, false},
+        {"run=&seed=1", true, false},
+        {"paused", false, false},
+        {"run&paused", false, false},
+        {"embed&run", true, true},
+        {"embed", false, true},
+        // Calm mode never starts a run by itself.
+        {"calm&run", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -48,6 +56,18 @@ TEST(LinkQueryTest, StartsStoppedUnlessItSaysRun)
         EXPECT_EQ(link.Embed, c.embed);
         EXPECT_TRUE(link.Problems.empty());
     }
+}
+
+// The tail's colours by name, case aside, and calm mode.
+TEST(LinkQueryTest, ReadsTheColoursAndCalmMode)
+{
+    const LinkQuery link = ReadLinkQuery("colours=Cividis&calm&run");
+    EXPECT_EQ(link.Colours, TailRamp::Cividis);
+    EXPECT_TRUE(link.Calm);
+    EXPECT_FALSE(link.Run);
+    EXPECT_TRUE(link.Problems.empty());
+    EXPECT_EQ(ReadLinkQuery("seed=1").Colours, std::nullopt);
+    EXPECT_FALSE(ReadLinkQuery("seed=1").Calm);
 }
 
 TEST(LinkQueryTest, RefusesWhatIsOutOfBoundsAndSaysSo)
@@ -59,12 +79,13 @@ TEST(LinkQueryTest, RefusesWhatIsOutOfBoundsAndSaysSo)
     const Case cases[] = {
         {"tail=101", "tail= takes a whole number from 0 to 100"},
         {"tail=-1", "tail= takes a whole number from 0 to 100"},
-        {"gen=10000001", "gen= takes a whole number from 0 to 10000000"},
-        {"gen=99999999999999999999999", "gen= takes a whole number from 0 to 10000000"},
-        {"gen=1e3", "gen= takes a whole number from 0 to 10000000"},
+        {"gen=10000001", "gen= takes a whole number from 0 to 10\u2009000\u2009000"},
+        {"gen=99999999999999999999999", "gen= takes a whole number from 0 to 10\u2009000\u2009000"},
+        {"gen=1e3", "gen= takes a whole number from 0 to 10\u2009000\u2009000"},
         {"gen", "gen= takes a whole number"},
         {"seed=18446744073709551616", "seed= takes a whole number from 0 to 18446744073709551615"},
         {"seed=%EF%BC%91", "seed= takes a whole number"},
+        {"colours=pink", "colours= takes rainbow, cividis, greys, fire or ice, not \"pink\""},
         // The whole rule is read: a NUL, a line break, a text too long are the parser's to refuse.
         {"rule=B3%00/S23", "\\x00 is no part of a rule"},
         {"rule=B3%0AS23", "\\n is no part of a rule"},
@@ -94,10 +115,10 @@ TEST(LinkQueryTest, TheFirstOfANameCountsAndUnknownNamesAreNamed)
     const LinkQuery link = ReadLinkQuery("%FF%FE=%00&rle=%E2%28%A1&&&=&tail=7&tail=500&%zz=1&%zz=2&gen=%3");
     ASSERT_EQ(link.Problems.size(), 3U);
     EXPECT_EQ(link.Problems[0],
-              "unknown link key \"\uFFFD\uFFFD\" (the keys are tail, rule, seed, gen, rle, run, paused, embed)");
+              "unknown link key \"\uFFFD\uFFFD\" (the keys are tail, rule, seed, gen, rle, run, paused, embed, colours, calm)");
     EXPECT_EQ(link.Problems[1],
-              "unknown link key \"%zz\" (the keys are tail, rule, seed, gen, rle, run, paused, embed)");
-    EXPECT_EQ(link.Problems[2], "gen= takes a whole number from 0 to 10000000");
+              "unknown link key \"%zz\" (the keys are tail, rule, seed, gen, rle, run, paused, embed, colours, calm)");
+    EXPECT_EQ(link.Problems[2], "gen= takes a whole number from 0 to 10\u2009000\u2009000");
     EXPECT_EQ(link.Tail, 7);
     EXPECT_EQ(link.Pattern, "\xE2(\xA1");
     EXPECT_FALSE(link.Generation);

@@ -151,7 +151,7 @@ std::string RuleError(std::optional<std::string_view> text, LifeRule& rule)
 
 // The link the page was opened with, as ReadLinkQuery read it.
 LinkQuery Link;
-std::array<std::int32_t, 3> LinkAsks{};
+std::array<std::int32_t, 5> LinkAsks{};
 
 } // namespace
 
@@ -630,8 +630,9 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_animation_limits()
 
 // Reads the first size bytes of the text buffer as a link's query (what
 // follows "?" in its address). Returns what the page does itself: whether
-// the link asks for the board alone (embed), whether it asks to run, and the
-// generation to run to (0 for none).
+// the link asks for the board alone (embed), whether it asks to run, the
+// generation to run to (0 for none), whether it asks for calm mode, and the
+// place of the tail colours it names (-1 for none).
 EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_read_link(std::size_t size)
 {
     const std::optional<std::string_view> query = TextAt(size);
@@ -639,7 +640,12 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* tw_read_link(std::size_t size)
     if (!query) {
         Link.Problems.emplace_back("the link is too long");
     }
-    LinkAsks = {Link.Embed ? 1 : 0, Link.Run ? 1 : 0, Link.Problems.empty() ? Link.Generation.value_or(0) : 0};
+    int colours = -1;
+    for (std::size_t place = 0; Link.Colours && place < std::size(TailRampNames); ++place) {
+        colours = TailRampNames[place].Ramp == *Link.Colours ? static_cast<int>(place) : colours;
+    }
+    LinkAsks = {Link.Embed ? 1 : 0, Link.Run ? 1 : 0, Link.Problems.empty() ? Link.Generation.value_or(0) : 0,
+                Link.Calm ? 1 : 0, colours};
     return LinkAsks.data();
 }
 

@@ -57,7 +57,16 @@ export function applyQuery(page) {
   // A size beyond the buffer is a link too long to read.
   const size = toCore(page, location.search, limits.patternBytes);
   const asks = api.readLink(size < 0 ? limits.patternBytes + 1 : size);
-  const [embedded, runs, generation] = int32s(page, asks, 3);
+  const [embedded, runs, generation, calm, colours] = int32s(page, asks, 5);
+  // Calm mode and the colours come first, so that the first picture has them.
+  if (calm === 1) {
+    page.view.calm = true;
+    $("calm").checked = true;
+  }
+  if (colours >= 0) {
+    api.setColours(colours);
+    $("colours").value = String(colours);
+  }
   if (embedded === 1) {
     document.body.classList.add("embed");
     $("play").hidden = false;

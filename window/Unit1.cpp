@@ -318,6 +318,12 @@ void TForm1::StartLink(const std::string& query)
 {
     const LinkQuery link = ReadLinkQuery(query);
     const std::string problem = ApplyLink(link, session);
+    if (link.Colours) {
+        SetTailColours(*link.Colours);
+    }
+    if (link.Calm) {
+        SetCalm(true);
+    }
     // The command line's rule wins over the link's, as over a file's.
     if (startRule) {
         session.StartRule(*startRule);

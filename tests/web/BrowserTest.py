@@ -359,6 +359,12 @@ class ControlsTest(PageTest):
         self.assertGreater(plain, 12)
         self.assertLessEqual(calm, 6)
         self.assertGreater(calm, 0)
+        # A link asks for both; in calm mode it does not start running by itself.
+        self.open("seed=7&colours=fire&calm&run")
+        self.assertTrue(self.js("document.getElementById('calm').checked"))
+        self.assertEqual(self.js("document.getElementById('colours').value"), "3")
+        self.assertFalse(self.js("tintwheel.running"))
+        self.assertSamePicture(self.canvas_rgb(), desktop_picture(["--seed", "7", "--colours", "fire"], 0, 50), "link")
 
     def test_left_click_toggles_and_other_buttons_stamp(self):
         self.open("seed=1&paused")
@@ -1283,7 +1289,7 @@ class LinkRunsTest(PageTest):
 
     def test_a_generation_beyond_the_limit_names_the_limit(self):
         self.open("seed=1&gen=10000001")
-        self.assertIn("gen= takes a whole number from 0 to 10000000", self.message())
+        self.assertIn("gen= takes a whole number from 0 to 10\u2009000\u2009000", self.message())
         self.assertEqual(self.js("tintwheel.api.generation()"), 0)
 
     def test_the_links_rule_replaces_the_patterns_whatever_it_names(self):
