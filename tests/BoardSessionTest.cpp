@@ -657,12 +657,6 @@ TEST_F(BoardSessionTest, PastedPatternsAreNamedForTheChooser)
     EXPECT_EQ(session.PastedName(), std::string(200, 'g') + "\u2026");
 }
 
-#ifdef __EMSCRIPTEN__
-constexpr bool ReadsGzip = false;
-#else
-constexpr bool ReadsGzip = true;
-#endif
-
 TEST_F(BoardSessionTest, PatternFilesArePastedAsTheirTextIs)
 {
     const std::string patterns = TINTWHEEL_PATTERN_DIR;
@@ -677,7 +671,8 @@ TEST_F(BoardSessionTest, PatternFilesArePastedAsTheirTextIs)
         {Write("glider.rle", GliderRle), true, "Glider", 3, 3, ""},
         // The page's core reads no gzip (the browser inflates a file first):
         // there the glider pasted before stays.
-        {patterns + "/glider.rle.gz", ReadsGzip, "Glider", 3, 3, ""},
+        // Gzipped, in the page's build too (its own inflater).
+        {patterns + "/glider.rle.gz", true, "Glider", 3, 3, ""},
         {patterns + "/pulsar.cells", true, "Pulsar", 13, 13, ""},
         // One without a name goes by its file's.
         {Write("my ship.cells", ".O\n..O\nOOO\n..O\n"), true, "my ship", 3, 4, ""},

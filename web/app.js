@@ -35,7 +35,7 @@ function createPage() {
       running: false,          // whether the controls show a run
       liveMarks: false,        // L: live cells marked
       calm: false,             // K: calm mode, three pictures a second at most
-      calmShown: 0,            // when calm mode last showed a picture
+      calmShown: -Infinity,    // when calm mode last showed a picture
       // A pasted pattern's size in cells while it waits for its first stamp
       // (its outline follows the pointer), and the cell under the pointer.
       outline: null,
