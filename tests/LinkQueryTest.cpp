@@ -114,8 +114,8 @@ TEST(LinkQueryTest, TheFirstOfANameCountsAndUnknownNamesAreNamed)
 {
     const LinkQuery link = ReadLinkQuery("%FF%FE=%00&rle=%E2%28%A1&&&=&tail=7&tail=500&%zz=1&%zz=2&gen=%3");
     ASSERT_EQ(link.Problems.size(), 3U);
-    EXPECT_EQ(link.Problems[0],
-              "unknown link key \"\uFFFD\uFFFD\" (the keys are tail, rule, seed, gen, rle, run, paused, embed, colours, calm)");
+    EXPECT_EQ(link.Problems[0], "unknown link key \"\uFFFD\uFFFD\" (the keys are tail, rule, seed, gen, rle, run, "
+                                "paused, embed, colours, calm)");
     EXPECT_EQ(link.Problems[1],
               "unknown link key \"%zz\" (the keys are tail, rule, seed, gen, rle, run, paused, embed, colours, calm)");
     EXPECT_EQ(link.Problems[2], "gen= takes a whole number from 0 to 10\u2009000\u2009000");
