@@ -136,11 +136,9 @@ TEST_F(BoardFileTest, AShortWorldFileSaysHowFarItWasRead)
             EXPECT_EQ(kind, FileKind::WorldValues);
             EXPECT_EQ(error, c.says);
             // The cells read are set and the rest keep their values.
-            EXPECT_NE(
-                world[static_cast<std::size_t>((c.taken - 1) / 100)][static_cast<std::size_t>((c.taken - 1) % 100)],
-                Untouched);
-            EXPECT_EQ(world[static_cast<std::size_t>(c.taken / 100)][static_cast<std::size_t>(c.taken % 100)],
-                      Untouched);
+            const int last = c.taken - 1;
+            EXPECT_NE(world[last / WorldSize][last % WorldSize], Untouched);
+            EXPECT_EQ(world[(last + 1) / WorldSize][(last + 1) % WorldSize], Untouched);
         }
     }
 }
