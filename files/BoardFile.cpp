@@ -56,7 +56,8 @@ std::string_view KnownKind(std::string_view text) noexcept
     if (text.starts_with("\xFF\xD8\xFF")) {
         return "a JPEG image";
     }
-    if (text.starts_with("RIFF") && text.substr(8, 4) == "WEBP") {
+    // "RIFF", the size, "WEBP": a shorter text is no WebP (and has no eighth byte).
+    if (text.size() >= 12 && text.starts_with("RIFF") && text.substr(8, 4) == "WEBP") {
         return "a WebP image";
     }
     if (start.starts_with("--") || text.find("golly()") != std::string_view::npos) {

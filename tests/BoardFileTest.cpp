@@ -73,6 +73,9 @@ TEST_F(BoardFileTest, TellsWorldFilesFromPatterns)
         {"a Python script for Golly", "# A loop.\nimport golly as g\n", FileKind::Damaged, Untouched, "Python script"},
         {"a macrocell file", "[M2] (golly 3.3)\n#R B3/S23\n", FileKind::Damaged, Untouched, "macrocell"},
         {"a PNG image", "\x89PNG\r\n\x1A\n", FileKind::Damaged, Untouched, "a PNG image"},
+        {"a WebP image", "RIFF\x10\x01\x02\x03WEBPVP8L", FileKind::Damaged, Untouched, "a WebP image"},
+        // Too short to be one (the fuzz target's find): no reading past its end.
+        {"the start of a WebP's header", "RIFF ", FileKind::Damaged, Untouched, "Not a pattern Tintwheel reads"},
     };
     int index = 0;
     for (const auto& c : cases) {
